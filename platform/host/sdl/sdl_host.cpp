@@ -1,0 +1,632 @@
+// The SDL2 host: one SDL window per top-level window, presenting the window
+// manager's composed pixels through SDL's window surface (no renderer, no
+// OpenGL), and translating SDL's events into host events.
+//
+// Contents: signal handling and the waker thread; the host object (display,
+// windows, present, events, clipboard, clock); the factory.
+//
+// Sleeping: WaitEvent blocks in SDL_WaitEventTimeout, so an idle program
+// uses no CPU between its timers. Wake() and the SIGINT/SIGTERM handlers
+// write one byte into a pipe (async-signal-safe); a small thread blocked on
+// that pipe turns each byte into an SDL user event, because SDL_PushEvent is
+// safe from another thread but not from a signal handler.
+#include "platform/host/host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <thread>
+
+#include "platform/host/sdl/sdl_keys.h"
+
+namespace platform::host {
+
+namespace {
+
+using sdl::Utf16ToUtf8;
+using sdl::Utf8ToUtf16;
+
+// ---------------------------------------------------------------------------
+// Signals and the waker thread
+// ---------------------------------------------------------------------------
+
+// Bytes through the wake pipe.
+constexpr char kByteWake = 'w';
+constexpr char kByteSignal = 's';
+constexpr char kByteStop = 'x';
+
+// User-event codes the waker thread pushes.
+constexpr Sint32 kCodeWake = 1;
+constexpr Sint32 kCodeSignal = 2;
+
+std::atomic<int> g_wakeFd{-1};  // write end of the pipe; -1 when no host runs
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
+
+void WriteWakeByte(char byte) {
+    const int fd = g_wakeFd.load();
+    if (fd < 0) return;
+    const int saved = errno;
+    // Non-blocking: when the pipe is full a wake is already pending.
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+    errno = saved;
+}
+
+void OnTerminationSignal(int) {
+    WriteWakeByte(kByteSignal);
+}
+
+// ---------------------------------------------------------------------------
+// The host
+// ---------------------------------------------------------------------------
+
+struct HostWindow {
+    SDL_Window* window = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;  // where we last put it or heard it was
+    bool popup = false;              // a bare pop-up (menus): never takes the focus
+    bool visible = false;
+    bool presented = false;          // the window surface holds a whole frame
+    SDL_Surface* surface = nullptr;  // the surface that frame is in
+};
+
+class SdlHost final : public Host {
+public:
+    SdlHost() = default;
+    ~SdlHost() override;
+
+    bool Start(std::string* error);
+
+private:
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    WindowId CreateHostWindow(const WindowSpec& spec) override;
+    void DestroyHostWindow(WindowId id) override;
+    void SetTitle(WindowId id, const std::string& utf8) override;
+    void SetIcon(WindowId id, const std::vector<std::uint32_t>& argb, int width, int height) override;
+    void SetBounds(WindowId id, int x, int y, int width, int height) override;
+    void SetVisible(WindowId id, bool visible) override;
+    void Raise(WindowId id) override;
+    void SetCursor(WindowId id, CursorShape shape) override;
+    void Present(WindowId id, const std::uint32_t* pixels, int width, int height,
+                 const std::vector<Rect>& changed) override;
+    bool WaitEvent(Event* event, int timeoutMs) override;
+    void Wake() override;
+    std::u16string ClipboardText() override;
+    void SetClipboardText(const std::u16string& text) override;
+    std::uint64_t NowMs() override;
+
+    HostWindow* Find(WindowId id);
+    WindowId Known(Uint32 sdlId) const { return windows_.count(sdlId) ? sdlId : 0; }
+    // Appends the host events one SDL event stands for (often none).
+    void Translate(const SDL_Event& e);
+    void TranslateWindowEvent(const SDL_WindowEvent& e);
+    void Queue(Event ev) { pending_.push_back(std::move(ev)); }
+    void WakerLoop();
+
+    std::map<WindowId, HostWindow> windows_;
+    std::deque<Event> pending_;
+    SDL_Cursor* cursors_[4] = {};
+    SDL_Cursor* currentCursor_ = nullptr;
+    Uint32 userEvent_ = 0;
+    SDL_Keymod lastKeyMods_ = KMOD_NONE;  // modifiers of the key that typed the next text
+    bool videoStarted_ = false;
+
+    int pipe_[2] = {-1, -1};
+    std::thread waker_;
+    struct sigaction oldInt_ = {}, oldTerm_ = {};
+    bool signalsInstalled_ = false;
+
+    // Screen pixels per window pixel. High-density displays will set it from
+    // the display's density; until then every window is presented 1:1.
+    int scale_ = 1;
+
+    // KELVO_TRACE_FIRST_FRAME=1: print the wall-clock time of the first
+    // presented frame to stderr, for start-up measurements. Read once.
+    bool traceFirstFrame_ = false;
+};
+
+std::atomic<bool> g_hostRunning{false};
+
+bool SdlHost::Start(std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+
+    // The plain X11 framebuffer instead of a software OpenGL context: one
+    // thread and a few MiB instead of six threads and ~100 MiB.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // An abacus has no business keeping the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // We install our own SIGINT/SIGTERM handlers below.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the last window is a close request for the program to answer
+    // (the exit question), not a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The click that activates a window also reaches it, as on the system.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window manager above does its own mouse capture.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string why = "cannot open a display (";
+        why += display && *display ? std::string("DISPLAY=") + display : std::string("DISPLAY is not set");
+        if (wayland && *wayland) why += std::string(", WAYLAND_DISPLAY=") + wayland;
+        why += "): ";
+        why += SDL_GetError();
+        why += ". Run it on a desktop, or under a virtual one: xvfb-run -a <program>";
+        return fail(why);
+    }
+    videoStarted_ = true;
+    // Without a desktop SDL falls back to an off-screen driver: windows
+    // nobody sees and input nobody gives. Refuse it unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!(chosen && *chosen) &&
+        !(driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0))) {
+        return fail(
+            std::string("cannot open a display (DISPLAY is not set or names no X server; SDL chose the \"") +
+            (driver ? driver : "none") +
+            "\" video driver). Run it on a desktop, or under a virtual one: xvfb-run -a <program>");
+    }
+
+    userEvent_ = SDL_RegisterEvents(1);
+    if (userEvent_ == static_cast<Uint32>(-1))
+        return fail(std::string("SDL_RegisterEvents: ") + SDL_GetError());
+
+    if (pipe2(pipe_, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+    fcntl(pipe_[1], F_SETFL, fcntl(pipe_[1], F_GETFL) | O_NONBLOCK);
+    g_wakeFd.store(pipe_[1]);
+    waker_ = std::thread([this] { WakerLoop(); });
+
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    // SA_RESETHAND: a second signal, should the first not end the program,
+    // ends it the default way.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+    signalsInstalled_ = true;
+
+    // Typed text arrives as SDL_TEXTINPUT from now on.
+    SDL_StartTextInput();
+
+    const char* trace = std::getenv("KELVO_TRACE_FIRST_FRAME");
+    traceFirstFrame_ = trace && std::strcmp(trace, "1") == 0;
+    return true;
+}
+
+SdlHost::~SdlHost() {
+    if (signalsInstalled_) {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    if (waker_.joinable()) {
+        g_wakeFd.store(-1);
+        const char stop = kByteStop;
+        // Blocking is fine here: the thread is draining the pipe.
+        fcntl(pipe_[1], F_SETFL, fcntl(pipe_[1], F_GETFL) & ~O_NONBLOCK);
+        [[maybe_unused]] ssize_t n = write(pipe_[1], &stop, 1);
+        waker_.join();
+    }
+    for (int fd : pipe_) {
+        if (fd >= 0) close(fd);
+    }
+    for (auto& [id, w] : windows_)
+        SDL_DestroyWindow(w.window);
+    windows_.clear();
+    for (SDL_Cursor*& c : cursors_) {
+        if (c) SDL_FreeCursor(c);
+    }
+    if (videoStarted_) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    g_hostRunning.store(false);
+}
+
+void SdlHost::WakerLoop() {
+    char buf[64];
+    for (;;) {
+        const ssize_t n = read(pipe_[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bool wake = false, signal = false;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == kByteStop) return;
+            if (buf[i] == kByteSignal) signal = true;
+            if (buf[i] == kByteWake) wake = true;
+        }
+        SDL_Event e = {};
+        e.type = userEvent_;
+        if (signal) {
+            e.user.code = kCodeSignal;
+            SDL_PushEvent(&e);
+        }
+        if (wake && !signal) {  // the quit wakes the loop anyway
+            e.user.code = kCodeWake;
+            SDL_PushEvent(&e);
+        }
+    }
+}
+
+// --- Display ---------------------------------------------------------------
+
+int SdlHost::ScreenWidth() {
+    SDL_Rect r;
+    return SDL_GetDisplayBounds(0, &r) == 0 ? r.w / scale_ : 1024;
+}
+
+int SdlHost::ScreenHeight() {
+    SDL_Rect r;
+    return SDL_GetDisplayBounds(0, &r) == 0 ? r.h / scale_ : 768;
+}
+
+// --- Windows ---------------------------------------------------------------
+
+HostWindow* SdlHost::Find(WindowId id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowId SdlHost::CreateHostWindow(const WindowSpec& spec) {
+    Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    const bool popup = !spec.decorated;
+    if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    if (spec.toolWindow) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    if (spec.topMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const int w = std::max(1, spec.width), h = std::max(1, spec.height);
+    SDL_Window* window =
+        SDL_CreateWindow(spec.titleUtf8.c_str(), spec.x, spec.y, w * scale_, h * scale_, flags);
+    if (!window) return 0;
+    const WindowId id = SDL_GetWindowID(window);
+    HostWindow& hw = windows_[id];
+    hw.window = window;
+    hw.x = spec.x, hw.y = spec.y, hw.w = w, hw.h = h;
+    hw.popup = popup;
+    hw.visible = spec.visible;
+    if (spec.transientFor) {
+        if (HostWindow* owner = Find(spec.transientFor)) SDL_SetWindowModalFor(window, owner->window);
+    }
+    return id;
+}
+
+void SdlHost::DestroyHostWindow(WindowId id) {
+    HostWindow* hw = Find(id);
+    if (!hw) return;
+    SDL_DestroyWindow(hw->window);
+    windows_.erase(id);
+    // Events still queued for it are dropped: the id is never used again.
+    std::erase_if(pending_, [id](const Event& e) { return e.window == id; });
+}
+
+void SdlHost::SetTitle(WindowId id, const std::string& utf8) {
+    if (HostWindow* hw = Find(id)) SDL_SetWindowTitle(hw->window, utf8.c_str());
+}
+
+void SdlHost::SetIcon(WindowId id, const std::vector<std::uint32_t>& argb, int width, int height) {
+    HostWindow* hw = Find(id);
+    if (!hw || width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * height) return;
+    // SDL copies the pixels into the window's icon property, so the surface
+    // may borrow our vector for the duration of the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), width,
+                                                        height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(hw->window, s);
+    SDL_FreeSurface(s);
+}
+
+void SdlHost::SetBounds(WindowId id, int x, int y, int width, int height) {
+    HostWindow* hw = Find(id);
+    if (!hw) return;
+    width = std::max(1, width), height = std::max(1, height);
+    if (width != hw->w || height != hw->h) {
+        SDL_SetWindowSize(hw->window, width * scale_, height * scale_);
+        hw->w = width, hw->h = height;
+        hw->presented = false;  // the surface is made anew at the next present
+    }
+    if (x != hw->x || y != hw->y) {
+        SDL_SetWindowPosition(hw->window, x, y);
+        hw->x = x, hw->y = y;
+    }
+}
+
+void SdlHost::SetVisible(WindowId id, bool visible) {
+    HostWindow* hw = Find(id);
+    if (!hw || hw->visible == visible) return;
+    hw->visible = visible;
+    if (visible) {
+        SDL_ShowWindow(hw->window);
+    } else {
+        SDL_HideWindow(hw->window);
+    }
+}
+
+void SdlHost::Raise(WindowId id) {
+    HostWindow* hw = Find(id);
+    if (!hw || !hw->visible) return;
+    SDL_RaiseWindow(hw->window);
+    // Without a desktop window manager (a bare X server) nobody else hands
+    // out the keyboard focus; asking for it is harmless when one does.
+    if (!hw->popup) SDL_SetWindowInputFocus(hw->window);
+}
+
+void SdlHost::SetCursor(WindowId id, CursorShape shape) {
+    if (!Find(id)) return;
+    static constexpr SDL_SystemCursor kShapes[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                                   SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_IBEAM};
+    const int i = static_cast<int>(shape);
+    if (i < 0 || i >= 4) return;
+    if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(kShapes[i]);  // once per shape
+    if (cursors_[i] && cursors_[i] != currentCursor_) {
+        SDL_SetCursor(cursors_[i]);
+        currentCursor_ = cursors_[i];
+    }
+}
+
+// --- Present ---------------------------------------------------------------
+
+void SdlHost::Present(WindowId id, const std::uint32_t* pixels, int width, int height,
+                      const std::vector<Rect>& changed) {
+    HostWindow* hw = Find(id);
+    if (!hw || !pixels || width <= 0 || height <= 0) return;
+    SDL_Surface* s = SDL_GetWindowSurface(hw->window);  // made anew after a size change
+    if (!s) return;
+    const bool whole = !hw->presented || s != hw->surface;
+    std::vector<SDL_Rect> rects;
+    auto add = [&](int x, int y, int w, int h) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = std::min({x + w, width, s->w}), y1 = std::min({y + h, height, s->h});
+        if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    };
+    if (whole) {
+        add(0, 0, width, height);
+    } else {
+        for (const Rect& r : changed)
+            add(r.x, r.y, r.w, r.h);
+    }
+    if (rects.empty()) return;
+
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    const bool same =
+        s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    for (const SDL_Rect& r : rects) {
+        const std::uint32_t* src = pixels + static_cast<std::size_t>(r.y) * width + r.x;
+        auto* dst = static_cast<Uint8*>(s->pixels) + static_cast<std::size_t>(r.y) * s->pitch +
+                    static_cast<std::size_t>(r.x) * s->format->BytesPerPixel;
+        if (same) {
+            for (int row = 0; row < r.h; ++row) {
+                std::memcpy(dst + static_cast<std::size_t>(row) * s->pitch,
+                            src + static_cast<std::size_t>(row) * width, static_cast<std::size_t>(r.w) * 4);
+            }
+        } else {
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, src, width * 4, s->format->format, dst,
+                              s->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurfaceRects(hw->window, rects.data(), static_cast<int>(rects.size()));
+    hw->presented = true;
+    hw->surface = s;
+
+    if (traceFirstFrame_) {
+        traceFirstFrame_ = false;
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "kelvo-first-frame %lld.%06ld\n", static_cast<long long>(now.tv_sec),
+                     now.tv_nsec / 1000);
+    }
+}
+
+// --- Events ----------------------------------------------------------------
+
+bool SdlHost::WaitEvent(Event* event, int timeoutMs) {
+    const std::uint64_t deadline = timeoutMs < 0 ? 0 : NowMs() + static_cast<std::uint64_t>(timeoutMs);
+    for (;;) {
+        if (!pending_.empty()) {
+            *event = std::move(pending_.front());
+            pending_.pop_front();
+            return true;
+        }
+        SDL_Event e;
+        int got;
+        if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            const std::uint64_t now = NowMs();
+            got = now >= deadline ? SDL_PollEvent(&e)
+                                  : SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now));
+        }
+        if (!got) {
+            if (timeoutMs >= 0 && NowMs() >= deadline) return false;
+            if (timeoutMs < 0) SDL_Delay(10);  // an SDL error: do not spin on it
+            continue;
+        }
+        if (e.type == userEvent_ && e.user.code == kCodeWake) {
+            if (pending_.empty()) return false;  // Wake(): the caller looks at its queue again
+            continue;
+        }
+        Translate(e);
+    }
+}
+
+void SdlHost::Wake() {
+    WriteWakeByte(kByteWake);
+}
+
+void SdlHost::Translate(const SDL_Event& e) {
+    Event ev;
+    if (e.type == userEvent_) {
+        if (e.user.code == kCodeSignal) {
+            ev.type = Event::Type::Quit;
+            Queue(ev);
+        }
+        return;
+    }
+    switch (e.type) {
+        case SDL_QUIT:
+            ev.type = Event::Type::Quit;
+            Queue(ev);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(ev.window = Known(e.motion.windowID))) break;
+            ev.type = Event::Type::MouseMove;
+            ev.x = e.motion.x / scale_, ev.y = e.motion.y / scale_;
+            Queue(ev);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || !(ev.window = Known(e.button.windowID))) break;
+            if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) break;
+            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp;
+            ev.x = e.button.x / scale_, ev.y = e.button.y / scale_;
+            ev.button = e.button.button;  // SDL numbers them as we do: 1 left, 2 middle, 3 right
+            ev.clicks = std::max<int>(1, e.button.clicks);
+            Queue(ev);
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !(ev.window = Known(e.wheel.windowID))) break;
+            int y = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            if (y == 0) break;
+            ev.type = Event::Type::MouseWheel;
+            ev.x = e.wheel.mouseX / scale_, ev.y = e.wheel.mouseY / scale_;
+            ev.wheel = y > 0 ? 1 : -1;
+            for (int i = 0; i < std::abs(y); ++i)
+                Queue(ev);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            WindowId w = Known(e.key.windowID);
+            if (!w) {
+                SDL_Window* focus = SDL_GetKeyboardFocus();
+                w = focus ? Known(SDL_GetWindowID(focus)) : 0;
+            }
+            if (!w) break;
+            if (e.type == SDL_KEYDOWN) lastKeyMods_ = static_cast<SDL_Keymod>(e.key.keysym.mod);
+            const int vk = sdl::VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+            if (!vk) break;
+            ev.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
+            ev.window = w;
+            ev.key = vk;
+            ev.repeat = e.key.repeat != 0;
+            Queue(ev);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            WindowId w = Known(e.text.windowID);
+            if (!w) {
+                SDL_Window* focus = SDL_GetKeyboardFocus();
+                w = focus ? Known(SDL_GetWindowID(focus)) : 0;
+            }
+            if (!w || !sdl::TextAllowedWithModifiers(lastKeyMods_)) break;
+            ev.type = Event::Type::Text;
+            ev.window = w;
+            ev.text = Utf8ToUtf16(e.text.text);
+            if (!ev.text.empty()) Queue(ev);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(e.window);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e) {
+    HostWindow* hw = Find(e.windowID);
+    if (!hw) return;
+    Event ev;
+    ev.window = e.windowID;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            ev.type = Event::Type::CloseRequested;
+            Queue(ev);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev.type = Event::Type::FocusGained;
+            Queue(ev);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ev.type = Event::Type::FocusLost;
+            Queue(ev);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            ev.type = Event::Type::PointerLeft;
+            Queue(ev);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            // The echo of our own SetBounds is no news.
+            if (e.data1 == hw->x && e.data2 == hw->y) break;
+            hw->x = e.data1, hw->y = e.data2;
+            ev.type = Event::Type::Moved;
+            ev.x = hw->x, ev.y = hw->y;
+            Queue(ev);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            hw->presented = false;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window surface still holds the last frame: show it again
+            // ourselves. Only when it does not is the window manager asked.
+            if (hw->presented && SDL_GetWindowSurface(hw->window) == hw->surface) {
+                SDL_UpdateWindowSurface(hw->window);
+            } else {
+                ev.type = Event::Type::Exposed;
+                Queue(ev);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Clipboard -------------------------------------------------------------
+
+std::u16string SdlHost::ClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::u16string out = Utf8ToUtf16(text);
+    SDL_free(text);
+    return out;
+}
+
+void SdlHost::SetClipboardText(const std::u16string& text) {
+    SDL_SetClipboardText(Utf16ToUtf8(text).c_str());
+}
+
+// --- Clock -----------------------------------------------------------------
+
+std::uint64_t SdlHost::NowMs() {
+    return SDL_GetTicks64();
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost(std::string* error) {
+    bool expected = false;
+    if (!g_hostRunning.compare_exchange_strong(expected, true)) {
+        if (error) *error = "an SDL host is already running in this process";
+        return nullptr;
+    }
+    auto host = std::make_unique<SdlHost>();
+    if (!host->Start(error)) return nullptr;  // the destructor undoes what started
+    return host;
+}
+
+}  // namespace platform::host
