@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_launch.h"
 #include "platform/host/sdl/sdl_scale.h"
 #include "platform/host/sdl/sdl_x11.h"
 
@@ -120,6 +121,10 @@ private:
     // Shows a window without making it the active one (the program asks
     // for activation through Raise).
     void ShowWithoutActivation(HostWindow* hw);
+    // The first window shown that is not a pop-up ends the desktop's launch
+    // feedback (sdl_launch.h): tagged before it maps, "remove" after.
+    void ShowEndingLaunchFeedback(HostWindow* hw);
+    std::string startupId_;  // DESKTOP_STARTUP_ID, until a window ends the launch
     // A window that had the keyboard focus goes away: the focus returns to
     // its owner, or else to the window that had it before, as the system
     // activates the next window (without a desktop window manager it would
@@ -230,6 +235,8 @@ bool SdlHost::Start(std::string* error) {
         return false;
     };
 
+    // Before any thread runs: it changes the environment.
+    startupId_ = sdl::TakeStartupId();
     std::string noDisplay;
     if (!ChooseVideoDrivers(&noDisplay)) return fail(noDisplay);
     // The plain X11 framebuffer instead of a software OpenGL context: one
@@ -436,11 +443,21 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
     if (!hw || hw->visible == visible) return;
     hw->visible = visible;
     if (visible) {
-        ShowWithoutActivation(hw);
+        ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;
         SDL_HideWindow(hw->window);
         if (hadFocus) FocusOwnerOf(id, *hw);
+    }
+}
+
+void SdlHost::ShowEndingLaunchFeedback(HostWindow* hw) {
+    const bool ends = !hw->popup && !startupId_.empty();
+    if (ends) sdl::TagWithStartupId(hw->window, startupId_);
+    ShowWithoutActivation(hw);  // returns once the window has mapped
+    if (ends) {
+        sdl::EndLaunchFeedback(hw->window, startupId_);
+        startupId_.clear();
     }
 }
 
