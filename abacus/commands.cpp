@@ -11,7 +11,7 @@ namespace MyGame {
 using namespace TQUtility;
 
 const char* const ProductTitle = "TQ Kelvo";
-const char* const ProductVersion = "1.0.3.0";
+const char* const ProductVersion = KELVO_VERSION;  // the build's project version
 // Narrow text maps byte v to code unit v, so 0xA9 is the copyright sign.
 const char* const CopyrightLine = "\xA9 2026 TQ Kelvo";
 // A reserved example domain, so no real site ever receives the requests.

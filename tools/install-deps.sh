@@ -13,7 +13,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils x11-xserver-utils locales xdg-utils
   clang libclang-rt-dev
   sqlite3
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian man-db
 )
 locales_wanted=(it_IT.UTF-8 en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
 

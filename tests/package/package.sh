@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # package.sh BUILD_DIR KELVO_PROGRAM VERSION
 # Installs the "kelvo" component under a scratch DESTDIR with prefix /usr and
-# checks the desktop entry, the AppStream file and the icons; then builds the
-# Debian package into a scratch folder, checks its files and fields, and
+# checks the desktop entry, the AppStream file, the icons, the manual page and
+# the documents; then builds the Debian package into a scratch folder, checks
+# its files and fields, has lintian check it (any error or warning fails), and
 # starts the unpacked program from its desktop entry under Xvfb.
 set -euo pipefail
 build=$1
 program=$2
 version=$3
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +27,9 @@ installed=(
     usr/share/icons/hicolor/16x16/apps/kelvo.png
     usr/share/icons/hicolor/32x32/apps/kelvo.png
     usr/share/icons/hicolor/48x48/apps/kelvo.png
+    usr/share/man/man1/kelvo.1.gz
+    usr/share/doc/kelvo/copyright
+    usr/share/doc/kelvo/changelog.gz
 )
 
 # Checks an installed tree (the DESTDIR or the unpacked package) rooted at $1.
@@ -52,6 +57,25 @@ check_tree() {
         got=$(identify -format '%m %wx%h' "$f" 2>/dev/null || echo unreadable)
         [ "$got" = "PNG ${size}x${size}" ] || fail "$what: icon ${size}x${size} is '$got'"
     done
+    # The manual page renders without a complaint and names this version;
+    # the changelog's latest entry is this version; the copyright file is
+    # the machine-readable kind, with the terms of LICENSE.
+    local page
+    page=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/kelvo.1.gz" 2>"$work/man.log") ||
+        fail "$what: the manual page does not render"
+    [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "$what: the manual page has warnings"; }
+    for part in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "kelvo $version"; do
+        grep -q "$part" <<<"$page" || fail "$what: the manual page lacks '$part'"
+    done
+    [ "$(zcat "$root/usr/share/doc/kelvo/changelog.gz" | head -n1)" = "kelvo ($version) unstable; urgency=medium" ] ||
+        fail "$what: the changelog's latest entry is not version $version"
+    f=$root/usr/share/doc/kelvo/copyright
+    head -n1 "$f" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+        fail "$what: the copyright file is not machine-readable"
+    grep -qx 'License: Expat' "$f" || fail "$what: the copyright file names no Expat (MIT) licence"
+    diff <(sed -n '/^Permission/,$p' "$repo/LICENSE") \
+        <(sed -n '/^ Permission/,$p' "$f" | sed 's/^ //; s/^\.$//') >/dev/null ||
+        fail "$what: the copyright file's terms are not those of LICENSE"
 }
 
 # Install into a scratch DESTDIR.
@@ -83,6 +107,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 libsqlite3-0 fonts-liberation fonts-dejavu-core xdg-utils; do
     tr -d ' ' <<<"$depends" | tr ',' '\n' | grep -qx "$dep" || fail "Depends lacks $dep: $depends"
 done
+
+# lintian, as Debian checks packages: no error and no warning. (As root it
+# says on standard error that it should not run as root; that is no finding.)
+if ! command -v lintian >/dev/null; then
+    fail "lintian is missing (tools/install-deps.sh installs it)"
+elif ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err"; then
+    cat "$work/lintian.log" "$work/lintian.err" >&2
+    fail "lintian found errors or warnings"
+fi
 
 # The unpacked program starts from its desktop entry's Exec line on a private
 # display and opens its main window.

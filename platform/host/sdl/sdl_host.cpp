@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_launch.h"
 #include "platform/host/sdl/sdl_scale.h"
 #include "platform/host/sdl/sdl_x11.h"
 
@@ -120,6 +121,10 @@ private:
     // Shows a window without making it the active one (the program asks
     // for activation through Raise).
     void ShowWithoutActivation(HostWindow* hw);
+    // The first window shown that is not a pop-up ends the desktop's launch
+    // feedback (sdl_launch.h): tagged before it maps, "remove" after.
+    void ShowEndingLaunchFeedback(HostWindow* hw);
+    std::string startupId_;  // DESKTOP_STARTUP_ID, until a window ends the launch
     // A window that had the keyboard focus goes away: the focus returns to
     // its owner, or else to the window that had it before, as the system
     // activates the next window (without a desktop window manager it would
@@ -179,12 +184,61 @@ std::uint64_t MonotonicMicroseconds() {
 
 std::atomic<bool> g_hostRunning{false};
 
+// --- Choosing the video driver ----------------------------------------------
+
+// SDL tries its video drivers in turn, and one that finds no desktop may
+// print on standard error as it gives up (the Wayland library complains about
+// XDG_RUNTIME_DIR), or an off-screen driver may take over: windows nobody
+// sees. So the host names the drivers itself, from the variables that say
+// where the desktop is, in SDL's own order: X11 (XWayland too) before
+// Wayland. A video driver the user named in SDL_VIDEODRIVER is left to SDL.
+// False, with SDL untouched, when there is no desktop to try.
+bool ChooseVideoDrivers(std::string* why) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("SDL_VIDEODRIVER")) return true;
+    std::string drivers;
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+        *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+// Why the drivers ChooseVideoDrivers named did not start, in our words; the
+// SDL error only for a driver the user chose, whose reason is theirs to see.
+std::string DisplayFailure() {
+    auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    const std::string own = value("SDL_VIDEODRIVER");
+    if (!own.empty()) return "the video driver SDL_VIDEODRIVER=" + own + " did not start: " + SDL_GetError();
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const std::string v = value(name);
+        if (v.empty()) continue;
+        if (!where.empty()) where += " or ";
+        where += std::string(name) + "=" + v;
+    }
+    return "no display answers at " + where;
+}
+
 bool SdlHost::Start(std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
 
+    // Before any thread runs: it changes the environment.
+    startupId_ = sdl::TakeStartupId();
+    std::string noDisplay;
+    if (!ChooseVideoDrivers(&noDisplay)) return fail(noDisplay);
     // The plain X11 framebuffer instead of a software OpenGL context: one
     // thread and a few MiB instead of six threads and ~100 MiB.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -201,29 +255,9 @@ bool SdlHost::Start(std::string* error) {
     // ends a press outside the window still reaches it, as the window
     // manager's capture needs.
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        std::string why = "cannot open a display (";
-        why += display && *display ? std::string("DISPLAY=") + display : std::string("DISPLAY is not set");
-        if (wayland && *wayland) why += std::string(", WAYLAND_DISPLAY=") + wayland;
-        why += "): ";
-        why += SDL_GetError();
-        why += ". Run it on a desktop, or under a virtual one: xvfb-run -a <program>";
-        return fail(why);
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(DisplayFailure());
     videoStarted_ = true;
-    // Without a desktop SDL falls back to an off-screen driver: windows
-    // nobody sees and input nobody gives. Refuse it unless asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (!(chosen && *chosen) &&
-        !(driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0))) {
-        return fail(
-            std::string("cannot open a display (DISPLAY is not set or names no X server; SDL chose the \"") +
-            (driver ? driver : "none") +
-            "\" video driver). Run it on a desktop, or under a virtual one: xvfb-run -a <program>");
-    }
     scale_ = sdl::DesktopScale(driver);
     if (driver && std::strcmp(driver, "x11") == 0) sdl::InstallX11ErrorFilter();
     if (scale_ == 1) x11_ = sdl::X11Presenter::Make(driver);
@@ -409,11 +443,21 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
     if (!hw || hw->visible == visible) return;
     hw->visible = visible;
     if (visible) {
-        ShowWithoutActivation(hw);
+        ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;
         SDL_HideWindow(hw->window);
         if (hadFocus) FocusOwnerOf(id, *hw);
+    }
+}
+
+void SdlHost::ShowEndingLaunchFeedback(HostWindow* hw) {
+    const bool ends = !hw->popup && !startupId_.empty();
+    if (ends) sdl::TagWithStartupId(hw->window, startupId_);
+    ShowWithoutActivation(hw);  // returns once the window has mapped
+    if (ends) {
+        sdl::EndLaunchFeedback(hw->window, startupId_);
+        startupId_.clear();
     }
 }
 
