@@ -185,9 +185,9 @@ FormMain::~FormMain() {
     // The window is normally gone by now; a stale handle must not be asked
     // to close again.
     if (created && (hwnd == nullptr || !IsWindow(hwnd))) created = false;
-    delete tickTimer;
     // An About box still open is closed while its owner is whole.
     delete aboutForm;
+    delete tickTimer;
     delete menuBar;
     delete fileMenu;
     delete helpMenu;

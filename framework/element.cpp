@@ -92,7 +92,9 @@ GUIElement::GUIElement(HINSTANCE instance)
     RegisterElement(this);
 }
 
-GUIElement::~GUIElement() = default;
+GUIElement::~GUIElement() {
+    UnregisterElement(this);
+}
 
 // ---------------------------------------------------------------------------
 // Setters and commands

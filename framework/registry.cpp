@@ -3,6 +3,8 @@
 // constructed during static initialisation elsewhere still register safely.
 #include "framework/registry.h"
 
+#include <iterator>
+
 #include "framework/menu.h"
 
 namespace TQUtility {
@@ -13,6 +15,17 @@ constinit std::vector<GUIElement*> deferredDeletes;
 
 void RegisterElement(GUIElement* element) {
     registeredElements.push_back(element);
+}
+
+void UnregisterElement(GUIElement* element) {
+    // Searched from the end: an element is usually deleted with its
+    // neighbours, after the ones registered before it.
+    for (auto it = registeredElements.rbegin(); it != registeredElements.rend(); ++it) {
+        if (*it == element) {
+            registeredElements.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 GUIElement* FindByWindow(HWND h) {

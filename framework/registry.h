@@ -3,10 +3,12 @@
 // waits until the message loop has ended. The window procedure turns window
 // handles and identifiers back into elements through the lookups here.
 //
-// The registry owns no element and never shrinks, so an element must stay
-// alive while windows can still send messages: an element replaced during the
-// run goes to deferredDeletes instead of being deleted. Lookups are linear
-// scans in registration order; they return null when nothing matches.
+// The registry owns no element. An element replaced during the run goes to
+// deferredDeletes instead of being deleted, because its window may still send
+// messages; an element that is deleted leaves the registry in its destructor,
+// so a message sent while its owner tears down (a box closed from the owner's
+// destructor) never finds a deleted element. Lookups are linear scans in
+// registration order; they return null when nothing matches.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ namespace TQUtility {
 
 class SubMenu;
 
-// Every element, in construction order; entries are never null or removed.
+// Every live element, in construction order; entries are never null.
 extern std::vector<GUIElement*> registeredElements;
 // The last identifier handed out; identifiers are 1, 2, 3, ...
 extern std::int32_t lastElementId;
@@ -27,6 +29,8 @@ extern std::vector<GUIElement*> deferredDeletes;
 
 // Appends the element (the GUIElement constructor's last step).
 void RegisterElement(GUIElement* element);
+// Removes the element, if present (the GUIElement destructor).
+void UnregisterElement(GUIElement* element);
 
 // The first element whose hwnd is h. Failing that, the last registered
 // element when it has no window yet (a window sends messages to its procedure

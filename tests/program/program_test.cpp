@@ -118,6 +118,21 @@ TEST_F(Program, AboutBoxIsModalAndClosesEveryWay) {
     }
 }
 
+// A program whose loop ends while the About box is still open (a quit from
+// elsewhere) deletes its form with both windows alive: the box closes while
+// every element it may look up still exists, and no window is left behind.
+TEST_F(Program, DeletingTheFormWithTheAboutBoxOpenClosesBoth) {
+    ClickButton(form->infoButton);
+    TQUtility::FormAbout* about = form->aboutForm;
+    ASSERT_NE(about, nullptr);
+    HWND aboutWindow = about->hwnd, mainWindow = form->hwnd;
+    ASSERT_TRUE(IsWindow(aboutWindow));
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(IsWindow(aboutWindow));
+    EXPECT_FALSE(IsWindow(mainWindow));
+}
+
 // After the exit question is answered No, the window lives on, the timer
 // keeps ticking and the About box still disables the main form.
 TEST_F(Program, ExitAnsweredNoKeepsEverythingWorking) {
