@@ -1,5 +1,5 @@
 # Entry points (see README.md):
-#   make run    installs what is missing, builds build/kelvo and starts it
+#   make run    installs what is missing, builds build/kelvo alone and starts it
 #   make test   installs what is missing, builds and runs every test, then
 #               the same unit and whole-program tests under the sanitizers,
 #               then each fuzz target for a bounded time (make test-fuzz)
@@ -11,16 +11,20 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan test-fuzz bench perf format clean install package
+.PHONY: deps configure build run test test-plain test-asan test-fuzz bench perf format clean install package
 
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build build -j $(JOBS)
 
-run: build
+# The program only: the tests and benchmarks are built by make test.
+run: configure
+	cmake --build build -j $(JOBS) --target kelvo
 	./build/kelvo
 
 install: build
