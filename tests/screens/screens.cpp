@@ -356,6 +356,8 @@ int Check(const std::string& source, const std::string& out) {
     const std::string folder = source + "/tests/screens/reference";
     const std::vector<Shot> shots = RenderAll();
     std::filesystem::create_directories(out);
+    for (const std::string& name : KeptReferences(out))  // an earlier run's renders would mislead
+        std::filesystem::remove(out + "/" + name + ".png");
     int failures = 0;
     std::set<std::string> stale = KeptReferences(folder);
     auto compare = [&](const std::string& name, const Picture& render, const std::string& referencePath) {
