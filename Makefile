@@ -1,8 +1,10 @@
 # Entry points (see README.md):
-#   make run    installs what is missing, builds build/kelvo and starts it
+#   make run    installs what is missing, builds build/kelvo alone and starts it
 #   make test   installs what is missing, builds and runs every test, then
 #               the same unit and whole-program tests under the sanitizers,
 #               then each fuzz target for a bounded time (make test-fuzz)
+#   make screens  renders every screen a person meets into the reviewed
+#               references (tests/screens/reference/) and the README's picture
 #   make install  builds and installs the program under PREFIX (DESTDIR honoured)
 #   make package  builds build/kelvo_<version>_amd64.deb
 #   make perf   measures the abacus beside a bare SDL2 program under Xvfb and
@@ -11,17 +13,27 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-plain test-asan test-fuzz bench perf format clean install package
+.PHONY: deps configure build run screens test test-plain test-asan test-fuzz bench perf format clean install package
 
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build build -j $(JOBS)
 
-run: build
+# The program only: the tests and benchmarks are built by make test.
+run: configure
+	cmake --build build -j $(JOBS) --target kelvo
 	./build/kelvo
+
+# Look at the images that changed, then commit them with the change that
+# caused it; make test compares every render with them.
+screens: configure
+	cmake --build build -j $(JOBS) --target kelvo_screens
+	build/tests/screens/kelvo_screens write $(CURDIR)
 
 install: build
 	cmake --install build --prefix $(PREFIX) --component kelvo

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libsqlite3-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libsqlite3-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   xvfb xdotool imagemagick x11-utils x11-xserver-utils locales xdg-utils

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -308,6 +309,21 @@ const Glyph* GetGlyph(FontInstance* font, char32_t cp) {
     const Glyph* result = g.get();
     in->glyphs.emplace(cp, std::move(g));
     return result;
+}
+
+std::string FreeTypeVersion() {
+    Library& lib = library();
+    if (!lib.ft) return "none";
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(lib.ft, &major, &minor, &patch);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+std::vector<std::string> FontFilesOpened() {
+    std::set<std::string> files;
+    for (const auto& [key, instance] : library().instances)
+        if (instance->hasFace) files.insert(instance->file);
+    return {files.begin(), files.end()};
 }
 
 }  // namespace platform::gdi

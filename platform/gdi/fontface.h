@@ -55,4 +55,10 @@ const Glyph* GetGlyph(FontInstance* font, char32_t codePoint);
 // fontconfig decides).
 std::string SubstituteFace(const std::u16string& face, bool* forceBold);
 
+// What text is rendered with, for the record kept beside reference images:
+// the FreeType library's version ("2.13.2"; "none" when it did not start)
+// and every font file opened so far, sorted, each once.
+std::string FreeTypeVersion();
+std::vector<std::string> FontFilesOpened();
+
 }  // namespace platform::gdi

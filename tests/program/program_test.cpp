@@ -235,31 +235,4 @@ TEST_F(Program, NothingGrows) {
     EXPECT_LE(platform::LiveGraphicsObjects(), graphicsOne + 50 * 4);
 }
 
-// The running abacus as a picture, for the README.
-TEST_F(Program, Screenshot) {
-    ClickCell(0, 8);
-    d.Advance(310);
-    ClickCell(1, 1);
-    d.Advance(310);
-    RECT w{};
-    GetWindowRect(form->hwnd, &w);
-    const int width = w.right - w.left, height = w.bottom - w.top;
-    const char* source = std::getenv("KELVO_SOURCE_DIR");
-    std::string path = std::string(source ? source : ".") + "/docs/screenshot.ppm";
-    std::ofstream out(tempDir + "/shot.ppm", std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    int drawn = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = d.Pixel(form->hwnd, x, y);
-            drawn += c != 0;
-            out.put(static_cast<char>(GetRValue(c)))
-                .put(static_cast<char>(GetGValue(c)))
-                .put(static_cast<char>(GetBValue(c)));
-        }
-    out.close();
-    EXPECT_GT(drawn, width * height / 2);
-    if (std::getenv("KELVO_SCREENSHOT")) std::rename((tempDir + "/shot.ppm").c_str(), path.c_str());
-}
-
 }  // namespace

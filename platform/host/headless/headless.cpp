@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/headless/png.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::headless {
@@ -123,16 +124,8 @@ void HeadlessHost::Present(host::WindowId id, const std::uint32_t* pixels, int w
 
 void HeadlessHost::Dump(host::WindowId id, const HostWindow& w) {
     char name[64];
-    std::snprintf(name, sizeof name, "/frame-%05llu-w%u.ppm", static_cast<unsigned long long>(frames_), id);
-    std::FILE* f = std::fopen((dumpDir_ + name).c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", w.imageWidth, w.imageHeight);
-    for (std::uint32_t p : w.image) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
+    std::snprintf(name, sizeof name, "/frame-%05llu-w%u.png", static_cast<unsigned long long>(frames_), id);
+    WritePngFile(dumpDir_ + name, w.image.data(), w.imageWidth, w.imageHeight);
 }
 
 bool HeadlessHost::WaitEvent(host::Event* event, int timeoutMs) {

@@ -4,7 +4,7 @@
 // at screen points as a person would produce it; the clock is advanced by the
 // test (a wait with a timeout moves the fake clock to the deadline at once)
 // or is the real monotonic clock. With KELVO_HEADLESS_DUMP=<dir> every
-// presented frame is also written there as a PPM file.
+// presented frame is also written there as a PNG file (png.h).
 //
 // Driver is the small API tests use: it injects input, pumps messages until
 // nothing is left to do, advances the clock with timers firing on the way,
