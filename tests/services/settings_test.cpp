@@ -98,7 +98,7 @@ TEST(Settings, RoundTripsAndLayout) {
 }
 
 // Values written by other tools: the type is ignored, the text ends at the
-// first zero unit, an odd last byte is dropped.
+// first zero unit, an odd last byte is the low byte of a unit of its own.
 TEST(Settings, ValuesWrittenByOthers) {
     scratch::TempHome home;
     const struct {
@@ -108,10 +108,12 @@ TEST(Settings, ValuesWrittenByOthers) {
     } cases[] = {
         {REG_SZ, "a\0b\0c\0\0\0"s, "abc"},
         {REG_SZ, "a\0\0\0b\0"s, "a"},
-        {REG_SZ, "a\0b\0c"s, "ab"},
+        {REG_SZ, "A\0B"s, "AB"},
+        {REG_SZ, "a\0\xF2"s, "a\xF2"},
+        {REG_SZ, "a\0\0"s, "a"},
         {REG_DWORD, "A\0B\0"s, "AB"},
         {REG_DWORD, "\x2A\0\0\0"s, "*"},
-        {REG_BINARY, std::string(5001, 'q'), std::string(2500, 'q')},
+        {REG_BINARY, std::string(5001, 'q'), std::string(2501, 'q')},
         {REG_SZ, ""s, ""},
     };
     EXPECT_EQ(LoadSetting(kApp, kCategory, "x"), "");
