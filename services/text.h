@@ -33,9 +33,9 @@ std::string IntToGroupedText(std::int32_t value);
 // the replacements insert at most 4096 characters plus 4 per character of
 // `text` in all; past that bound the result is that of one left-to-right pass
 // over `text`, which replaces occurrences that do not overlap and does not
-// search replaced text again. The time taken grows with the length of `text`
-// and of that bound, not with their product. An empty search text leaves the
-// text unchanged.
+// search replaced text again. The time taken grows with the lengths of
+// `text`, of the result and of that bound, added, not multiplied. An empty
+// search text leaves the text unchanged.
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
 
 // Opens a web address or a mail link with the desktop's handler; true when
