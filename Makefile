@@ -2,7 +2,8 @@
 #   make run    installs what is missing, builds build/kelvo alone and starts it
 #   make test   installs what is missing, builds and runs every test, then
 #               the same unit and whole-program tests under the sanitizers,
-#               then each fuzz target for a bounded time (make test-fuzz)
+#               then each fuzz target for a bounded time (make test-fuzz),
+#               then compiles the Release configuration (make build-release)
 #   make screens  renders every screen a person meets into the reviewed
 #               references (tests/screens/reference/) and the README's picture
 #   make install  builds and installs the program under PREFIX (DESTDIR honoured)
@@ -13,16 +14,23 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run screens test test-plain test-asan test-fuzz bench perf format clean install package
+.PHONY: deps configure build build-release run screens test test-plain test-asan test-fuzz bench perf format clean \
+        install package
 
 deps:
 	@tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	cmake --build build -j $(JOBS)
+
+# What `cmake -DCMAKE_BUILD_TYPE=Release` builds, compiled with warnings as
+# errors (the optimiser's warnings differ from build/'s); nothing is run.
+build-release: deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-release -j $(JOBS)
 
 # The program only: the tests and benchmarks are built by make test.
 run: configure
@@ -41,13 +49,13 @@ install: build
 package: build
 	cd build && cpack
 
-test: test-plain test-asan test-fuzz
+test: test-plain test-asan test-fuzz build-release
 
 test-plain: build
 	cd build && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 test-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
@@ -57,7 +65,8 @@ test-asan: deps
 # each run for KELVO_FUZZ_SECONDS (default 60) from its seed corpus.
 test-fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DKELVO_FUZZ=ON -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DKELVO_FUZZ=ON -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DKELVO_WERROR=ON \
+	  $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target kelvo_fuzz_targets
 	fuzz/run.sh build-fuzz
 
@@ -71,4 +80,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-release

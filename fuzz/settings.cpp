@@ -1,10 +1,10 @@
 // Fuzz target for the settings read path: whatever another program left in
 // the registry, of any type and any bytes, reads back through LoadSetting and
-// LoadWideSetting as its bytes taken as UTF-16 units up to the first zero unit,
-// without reading or writing outside a buffer. RegQueryValueExW is given a
-// buffer of exactly the size the input names, so that ASan sees any write past
-// it; and the texts saved by SaveSetting and SaveWideSetting come back as
-// they went in.
+// LoadWideSetting as its bytes taken as UTF-16 units up to the first zero unit
+// (an odd last byte the low byte of a last unit), without reading or writing
+// outside a buffer. RegQueryValueExW is given a buffer of exactly the size
+// the input names, so that ASan sees any write past it; and the texts saved
+// by SaveSetting and SaveWideSetting come back as they went in.
 //
 // The database lives in a scratch XDG_CONFIG_HOME, under /dev/shm when there
 // is one (synchronous writes cost nothing there), and is started afresh every

@@ -43,13 +43,14 @@ inline const std::string& ScratchFolder() {
     return *folder;
 }
 
-// Bytes taken two at a time as little-endian units; an odd last byte is
-// dropped, and with `toZero` so is everything from the first zero unit on.
+// Bytes taken two at a time as little-endian units; an odd last byte is the
+// low byte of a last unit. With `toZero`, everything from the first zero unit
+// on is dropped.
 inline std::u16string Units(const std::string& bytes, bool toZero) {
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const unsigned char high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | high << 8);
         if (toZero && unit == 0) break;
         text.push_back(unit);
     }

@@ -52,19 +52,25 @@ std::string Grouped(std::int32_t value, char separator) {
     return value < 0 ? "-" + out : out;
 }
 
-// ReplaceAll the slow way: from the very beginning after every replacement
-// when the replacement is shorter than the search text, one left-to-right
-// pass over the original text otherwise.
+// ReplaceAll the slow way: from the very beginning after every replacement,
+// while the replacements insert at most 4096 characters plus 4 per character
+// of the text; past that, one left-to-right pass over the original text.
+// `restarted` tells whether restarting ended within that bound.
 std::string ReferenceReplaceAll(const std::string& text, const std::string& search,
-                                const std::string& replacement) {
+                                const std::string& replacement, bool* restarted) {
+    *restarted = true;
     if (search.empty()) return text;
-    if (replacement.size() < search.size()) {
-        std::string result = text;
-        for (std::size_t at; (at = result.find(search)) != std::string::npos;)
-            result.replace(at, search.size(), replacement);
-        return result;
+    const std::size_t bound = 4096 + 4 * text.size();
+    std::string result = text;
+    std::size_t inserted = 0;
+    for (std::size_t at; (at = result.find(search)) != std::string::npos;) {
+        inserted += replacement.size();
+        if (inserted > bound) break;
+        result.replace(at, search.size(), replacement);
     }
-    std::string result;
+    if (inserted <= bound) return result;
+    *restarted = false;
+    result.clear();
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, search.size(), search) == 0) {
             result += replacement;
@@ -132,9 +138,11 @@ void Replacing(FuzzedDataProvider& data) {
     const std::string replacement = Piece(data, 12, small);
     const std::string text = Piece(data, 400, small);
     const std::string result = ReplaceAll(text, search, replacement);
-    Check(result == ReferenceReplaceAll(text, search, replacement), "ReplaceAll matches the reference");
-    if (!search.empty() && replacement.size() < search.size())
-        Check(result.find(search) == std::string::npos, "a shorter replacement leaves no occurrence");
+    bool restarted = false;
+    Check(result == ReferenceReplaceAll(text, search, replacement, &restarted),
+          "ReplaceAll matches the reference");
+    if (!search.empty() && restarted)
+        Check(result.find(search) == std::string::npos, "restarting to its end leaves no occurrence");
     if (search.empty() || text.find(search) == std::string::npos)
         Check(result == text, "text without the search text comes back unchanged");
 }

@@ -32,9 +32,11 @@ HKEY WalkPath(const std::string& application, const std::string& category, REGSA
     return key;
 }
 
-// The stored units up to the first zero unit; an odd last byte is dropped.
-// The first query uses a buffer that fits every caption; a larger value is
-// read again at the size the registry reports, so nothing saved is lost.
+// The stored bytes as little-endian units up to the first zero unit; an odd
+// last byte is the low byte of a last unit, as if the bytes were followed by
+// zeros. The first query uses a buffer that fits every caption; a larger
+// value is read again at the size the registry reports, so nothing saved is
+// lost.
 std::u16string ReadText(HKEY key, const std::u16string& name) {
     std::vector<BYTE> buffer(4096);
     DWORD type = REG_NONE;
@@ -47,8 +49,9 @@ std::u16string ReadText(HKEY key, const std::u16string& name) {
     }
     std::u16string text;
     if (rc != ERROR_SUCCESS) return text;
-    for (DWORD i = 0; i + 1 < size; i += 2) {
-        const auto unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
+    for (DWORD i = 0; i < size; i += 2) {
+        const BYTE high = i + 1 < size ? buffer[i + 1] : 0;
+        const auto unit = static_cast<char16_t>(buffer[i] | (high << 8));
         if (unit == 0) break;
         text.push_back(unit);
     }

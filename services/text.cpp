@@ -5,11 +5,18 @@
 #include <charconv>
 #include <locale>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/winapi.h"
 
 namespace TQUtility {
 namespace {
+
+// How many characters ReplaceAll's replacements may insert, in all, while it
+// restarts its search from the beginning: this base plus so many per
+// character of the text (see text.h).
+constexpr std::size_t kRestartInsertBase = 4096;
+constexpr std::size_t kRestartInsertPerChar = 4;
 
 // The user's locale as the environment names it; the "C" locale when that
 // one is not installed.
@@ -36,6 +43,51 @@ char SeparatorByte(wchar_t sep) {
         default:
             return 0;
     }
+}
+
+// Finds a fixed text in a stream of characters (Knuth-Morris-Pratt): Step
+// takes how much of the text the characters so far end with (less than all
+// of it) and one more character, and gives how much they end with then, in
+// constant time amortised over the stream.
+class SearchMatcher {
+public:
+    explicit SearchMatcher(const std::string& search) : search_(search), border_(search.size(), 0) {
+        for (std::size_t i = 1, k = 0; i < search.size(); ++i) {
+            while (k > 0 && search[i] != search[k])
+                k = border_[k - 1];
+            if (search[i] == search[k]) ++k;
+            border_[i] = k;
+        }
+    }
+
+    std::size_t Step(std::size_t matched, char c) const {
+        while (matched > 0 && search_[matched] != c)
+            matched = border_[matched - 1];
+        return search_[matched] == c ? matched + 1 : 0;
+    }
+
+private:
+    const std::string& search_;
+    // border_[i]: the longest proper prefix of search_[0..i] that also ends it.
+    std::vector<std::size_t> border_;
+};
+
+// One left-to-right pass over `text`: occurrences that do not overlap are
+// replaced, and replaced text is not searched again.
+std::string ReplaceInOnePass(const std::string& text, const std::string& search,
+                             const std::string& replacement, const SearchMatcher& matcher) {
+    std::string result;
+    std::size_t matched = 0;
+    for (char c : text) {
+        result.push_back(c);
+        matched = matcher.Step(matched, c);
+        if (matched == search.size()) {
+            result.resize(result.size() - search.size());
+            result += replacement;
+            matched = 0;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -104,26 +156,43 @@ std::string IntToGroupedText(std::int32_t value) {
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement) {
-    std::string result = text;
-    if (search.empty()) return result;
-    if (replacement.size() < search.size()) {
-        // Searching again from the very beginning after each replacement
-        // finds the same occurrence as searching from search.size() - 1
-        // characters before the replaced spot: nothing earlier changed, and
-        // no occurrence lay wholly before the one just replaced.
-        std::size_t from = 0;
-        for (std::size_t at; (at = result.find(search, from)) != std::string::npos;) {
-            result.replace(at, search.size(), replacement);
-            from = at >= search.size() - 1 ? at - (search.size() - 1) : 0;
+    if (search.empty()) return text;
+    const SearchMatcher matcher(search);
+    const std::size_t bound = kRestartInsertBase + kRestartInsertPerChar * text.size();
+    // The text being worked on is `result`, then `pending` (its next
+    // character last), then the rest of `text`. `result` holds no
+    // occurrence, so the first occurrence from the beginning is the first
+    // one to end as characters move into it. That occurrence is replaced by
+    // putting the replacement in front of what is still to be searched, and
+    // the search goes on from the characters before it, which are unchanged,
+    // with the matched length kept after each of them.
+    std::string result;
+    std::vector<std::size_t> matchedAfter;
+    std::string pending;
+    std::size_t next = 0;
+    std::size_t inserted = 0;
+    for (;;) {
+        char c;
+        if (!pending.empty()) {
+            c = pending.back();
+            pending.pop_back();
+        } else if (next < text.size()) {
+            c = text[next++];
+        } else {
+            return result;
         }
-        return result;
+        const std::size_t matched = matcher.Step(matchedAfter.empty() ? 0 : matchedAfter.back(), c);
+        if (matched < search.size()) {
+            result.push_back(c);
+            matchedAfter.push_back(matched);
+            continue;
+        }
+        inserted += replacement.size();
+        if (inserted > bound) return ReplaceInOnePass(text, search, replacement, matcher);
+        result.resize(result.size() - (search.size() - 1));
+        matchedAfter.resize(result.size());
+        pending.append(replacement.rbegin(), replacement.rend());
     }
-    std::size_t from = 0;
-    for (std::size_t at; (at = result.find(search, from)) != std::string::npos;) {
-        result.replace(at, search.size(), replacement);
-        from = at + replacement.size();
-    }
-    return result;
 }
 
 bool ShellOpen(const std::string& target) {

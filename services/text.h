@@ -26,12 +26,16 @@ std::u16string Int64ToWideText(std::int64_t value);
 // as U+0027; any other gives no separator.
 std::string IntToGroupedText(std::int32_t value);
 
-// Replaces every occurrence of `search`. When the replacement is shorter
-// than the search text, each search starts again from the beginning of the
-// result, so text that a replacement produces takes part in later searches
-// ("ab" by "b" in "xaabb" gives "xbb"). Otherwise, where restarting would
-// never end, one left-to-right pass is made. An empty search text leaves the
-// text unchanged.
+// Replaces every occurrence of `search`, each search starting again from the
+// beginning of the result, so that text a replacement produces takes part in
+// later searches: "ab" by "b" in "xaabb" gives "xbb", "ab" by "ba" in "aab"
+// gives "baa". Restarting need not end ("a" by "aa"), so it is followed while
+// the replacements insert at most 4096 characters plus 4 per character of
+// `text` in all; past that bound the result is that of one left-to-right pass
+// over `text`, which replaces occurrences that do not overlap and does not
+// search replaced text again. The time taken grows with the lengths of
+// `text`, of the result and of that bound, added, not multiplied. An empty
+// search text leaves the text unchanged.
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
 
 // Opens a web address or a mail link with the desktop's handler; true when

@@ -159,8 +159,11 @@ bool DecodeIconImage(const unsigned char* data, std::size_t size, const IconEntr
     const unsigned char* img = data + entry.offset;
     if (entry.size >= 8 && std::memcmp(img, "\x89PNG", 4) == 0) return false;
     if (entry.size < 40) return false;
+    // The header's height counts the colour rows and the mask's rows; the
+    // smallest 32-bit number has no magnitude and is refused.
     const auto height = static_cast<std::int32_t>(U32(img + 8));
-    return DecodeDib(img, entry.size, 0, std::abs(height) / 2 > 0 ? std::abs(height) / 2 : 0, out);
+    if (height == INT32_MIN) return false;
+    return DecodeDib(img, entry.size, 0, std::abs(height) / 2, out);
 }
 
 int PickIcon(const std::vector<IconEntry>& entries, int width, int height) {

@@ -106,6 +106,47 @@ TEST(Decode, DamagedDataIsRefused) {
     EXPECT_FALSE(platform::res::ReadIconDirectory(lying, 4, &entries));
 }
 
+// A header height of the smallest 32-bit number has no magnitude; the icon is
+// refused before any arithmetic on it (the sanitizer build catches an abs()
+// of it). The same icon with a sound height decodes.
+TEST(Decode, IconHeightWithoutMagnitudeIsRefused) {
+    // The 2 x 2 picture as an icon: the DIB of the BMP file, whose header
+    // height counts the colour rows and the AND mask's rows, then the mask
+    // (every pixel opaque), behind a directory of one entry.
+    const auto bmp = Bmp(24, false);
+    std::vector<unsigned char> dib(bmp.begin() + 14, bmp.end());
+    dib.insert(dib.end(), 8, 0);
+    std::vector<unsigned char> ico;
+    Put(&ico, 0, 2);
+    Put(&ico, 1, 2);
+    Put(&ico, 1, 2);
+    Put(&ico, 2 | (2 << 8), 4);    // 2 x 2, no palette, reserved
+    Put(&ico, 1 | (24 << 16), 4);  // planes, bits per pixel
+    Put(&ico, static_cast<std::uint32_t>(dib.size()), 4);
+    Put(&ico, 6 + 16, 4);
+    ico.insert(ico.end(), dib.begin(), dib.end());
+    const std::size_t heightAt = 6 + 16 + 8;
+
+    const struct {
+        std::uint32_t height;
+        bool decodes;
+    } cases[] = {{4, true}, {0x80000000u, false}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            ico[heightAt + i] = static_cast<unsigned char>(c.height >> (8 * i));
+        std::vector<platform::res::IconEntry> entries;
+        ASSERT_TRUE(platform::res::ReadIconDirectory(ico.data(), ico.size(), &entries));
+        ASSERT_EQ(entries.size(), 1u);
+        Image img;
+        EXPECT_EQ(platform::res::DecodeIconImage(ico.data(), ico.size(), entries[0], &img), c.decodes)
+            << "height " << c.height;
+        if (!c.decodes) continue;
+        EXPECT_EQ(img.width, 2);
+        EXPECT_EQ(img.height, 2);
+        EXPECT_EQ(img.argb[0], 0xFFFF0000u) << "the top left pixel is opaque red";
+    }
+}
+
 TEST(Decode, PicksTheIconNearestTheWantedSize) {
     std::vector<platform::res::IconEntry> entries = {
         {16, 16, 4, 0, 0}, {48, 48, 4, 0, 0}, {32, 32, 4, 0, 0}, {32, 32, 8, 0, 0}};

@@ -98,7 +98,7 @@ TEST(Settings, RoundTripsAndLayout) {
 }
 
 // Values written by other tools: the type is ignored, the text ends at the
-// first zero unit, an odd last byte is dropped.
+// first zero unit, an odd last byte is the low byte of a unit of its own.
 TEST(Settings, ValuesWrittenByOthers) {
     scratch::TempHome home;
     const struct {
@@ -108,10 +108,12 @@ TEST(Settings, ValuesWrittenByOthers) {
     } cases[] = {
         {REG_SZ, "a\0b\0c\0\0\0"s, "abc"},
         {REG_SZ, "a\0\0\0b\0"s, "a"},
-        {REG_SZ, "a\0b\0c"s, "ab"},
+        {REG_SZ, "A\0B"s, "AB"},
+        {REG_SZ, "a\0\xF2"s, "a\xF2"},
+        {REG_SZ, "a\0\0"s, "a"},
         {REG_DWORD, "A\0B\0"s, "AB"},
         {REG_DWORD, "\x2A\0\0\0"s, "*"},
-        {REG_BINARY, std::string(5001, 'q'), std::string(2500, 'q')},
+        {REG_BINARY, std::string(5001, 'q'), std::string(2501, 'q')},
         {REG_SZ, ""s, ""},
     };
     EXPECT_EQ(LoadSetting(kApp, kCategory, "x"), "");
@@ -163,6 +165,15 @@ TEST(SettingsChild, DISABLED_SaveMany) {
     }
 }
 
+// The name of the killed writer's key k, built by appending: of the insertion
+// at the front that "k" + std::to_string(k) makes, GCC 12 at -O3 warns
+// wrongly that it copies between overlapping buffers (-Wrestrict).
+std::string WriterKey(int k) {
+    std::string key = "k";
+    key += std::to_string(k);
+    return key;
+}
+
 // The value the killed writer stores for key k at generation g.
 std::string WriterValue(long g, int k) {
     return "g" + std::to_string(g) + "k" + std::to_string(k) + ":" +
@@ -180,7 +191,7 @@ TEST(SettingsChild, DISABLED_SaveUntilKilled) {
     ASSERT_TRUE(base);
     for (long g = std::atol(base);; ++g)
         for (int k = 0; k < 5; ++k)
-            SaveSetting(kApp, kCategory, "k" + std::to_string(k), WriterValue(g, k));
+            SaveSetting(kApp, kCategory, WriterKey(k), WriterValue(g, k));
 }
 
 TEST(Settings, SavedInOneProcessLoadedInAnother) {
@@ -231,7 +242,7 @@ TEST(Settings, WriterKilledMidSave) {
                                                {{"KELVO_CHILD_BASE", std::to_string(base)}});
         ASSERT_GT(child, 0);
         // Kill only once the writer is in its loop, at a random moment.
-        for (int i = 0; i < 5000 && Generation(LoadSetting(kApp, kCategory, "k0")) < base; ++i)
+        for (int i = 0; i < 5000 && Generation(LoadSetting(kApp, kCategory, WriterKey(0))) < base; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         kill(child, SIGKILL);
@@ -240,7 +251,7 @@ TEST(Settings, WriterKilledMidSave) {
 
         bool changed = false;
         for (int k = 0; k < 5; ++k) {
-            const std::string v = LoadSetting(kApp, kCategory, "k" + std::to_string(k));
+            const std::string v = LoadSetting(kApp, kCategory, WriterKey(k));
             if (v.empty()) {
                 EXPECT_EQ(lastGen[k], -1) << "key " << k << " lost its value in round " << round;
                 continue;

@@ -88,29 +88,43 @@ TEST(Text, GroupedNumbersFollowTheUserLocale) {
     }
 }
 
-// The restart-from-the-beginning rule where the replacement is shorter; one
-// pass where restarting would never end; an empty search changes nothing.
+// Every search starts again from the beginning, so replaced text is searched
+// again, as long as the replacements insert at most 4096 characters plus 4
+// per character of the text; past that, where restarting may never end, the
+// result is that of one left-to-right pass. An empty search changes nothing.
 TEST(Text, ReplaceAll) {
+    // "a" n times then "b": restarting turns it into 2^n "b" then n "a",
+    // inserting 3 * (2^n - 1) characters.
+    auto doubling = [](int n) { return std::string(static_cast<std::size_t>(n), 'a') + "b"; };
     const struct {
-        const char* text;
+        std::string text;
         const char* search;
         const char* replacement;
-        const char* result;
+        std::string result;
     } cases[] = {
         {"http://www.example.com", "http://www.", "info@", "info@example.com"},
         {"example.com", "http://www.", "info@", "example.com"},
         {"xaabb", "ab", "b", "xbb"},
         {"aaaab", "ab", "b", "b"},
         {"abab", "ab", "", ""},
-        {"aab", "ab", "bbaa", "abbaa"},
+        {"aab", "ab", "ba", "baa"},
+        {"aab", "ab", "bba", "bbbbaa"},
+        {"abab", "ab", "ba", "bbaa"},
+        {"abcabc", "abc", "xabcx", "xabcxxabcx"},  // never ends
+        {"aab", "ab", "bbaa", "abbaa"},            // grows without end
         {"aaa", "a", "aa", "aaaaaa"},
         {"abc", "b", "b", "abc"},
+        // 3069 characters inserted, within 4096 + 4 * 11; 6141 past 4096 + 4 * 12.
+        {doubling(10), "ab", "bba", std::string(1024, 'b') + std::string(10, 'a')},
+        {doubling(11), "ab", "bba", std::string(10, 'a') + "bba"},
+        // 40000 replacements, each one character before the last.
+        {std::string(40000, 'a') + std::string(40000, 'b'), "ab", "b", std::string(40000, 'b')},
         {"abc", "", "x", "abc"},
         {"", "a", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceAll(c.text, c.search, c.replacement), c.result)
-            << c.text << " / " << c.search << " -> " << c.replacement;
+            << c.text.substr(0, 40) << " / " << c.search << " -> " << c.replacement;
 }
 
 }  // namespace
