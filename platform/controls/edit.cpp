@@ -26,7 +26,12 @@ constexpr int kWheelLines = 3;
 
 struct EditState {
     EditModel model{false};
-    HFONT font = nullptr;
+    HFONT font = nullptr;  // the box's own font (WM_SETFONT)
+    // The font the text is drawn in: the one the parent's colour answer
+    // leaves selected (the box's own unless the parent selects another).
+    // Every width and the line height come from it. Null until the parent
+    // has been asked; learnt again at every paint.
+    HFONT textFont = nullptr;
     // Character widths in the current font, filled as characters appear: a
     // flat table for the common range, a map for the rest.
     std::vector<int> narrowWidths = std::vector<int>(0x800, -1);
@@ -49,6 +54,13 @@ void ForgetWidths(EditState& s) {
     s.widths.clear();
 }
 
+// Everything measured in the previous font.
+void ForgetMeasures(EditState& s) {
+    ForgetWidths(s);
+    s.lineHeight = 0;
+    s.model.InvalidateLayout();
+}
+
 std::unordered_map<HWND, EditState>& States() {
     static auto* states = new std::unordered_map<HWND, EditState>;
     return *states;
@@ -60,6 +72,11 @@ DWORD Style(HWND hwnd) {
 bool ReadOnly(HWND hwnd) {
     return (Style(hwnd) & ES_READONLY) != 0;
 }
+// Read-only and disabled boxes look like static text and ask their parent
+// for static colours.
+bool StaticLook(HWND hwnd) {
+    return !IsWindowEnabled(hwnd) || ReadOnly(hwnd);
+}
 bool KeyDown(int vk) {
     return (GetKeyState(vk) & 0x8000) != 0;
 }
@@ -70,12 +87,37 @@ RECT TextArea(HWND hwnd) {
     return {rc.left + kMargin, rc.top + 1, std::max(rc.left + kMargin, rc.right - kMargin), rc.bottom};
 }
 
-// Measures with the box's font through a short-lived window DC.
+// Selects the box's own font into `dc` and asks the parent for the colours
+// (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC for the static look). The parent may
+// select a font of its own into the DC there, and the text is then drawn in
+// that font, so the box takes whatever font the answer leaves selected as the
+// font it measures in, forgetting what it measured when that font changes.
+// Returns the parent's brush (null when it gave none).
+HBRUSH AskParentColours(HWND hwnd, EditState& s, HDC dc) {
+    SelectObject(dc, s.font ? s.font : DefaultGuiFont());
+    HBRUSH brush = nullptr;
+    if (HWND parent = GetParent(hwnd)) {
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(parent, StaticLook(hwnd) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    }
+    const auto used = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    if (used != s.textFont) {
+        s.textFont = used;
+        ForgetMeasures(s);
+    }
+    return brush;
+}
+
+// Measures in the font the text is drawn in: through the painting DC, or
+// through a short-lived window DC holding the font the box last drew in
+// (the parent is asked only when that font is not known yet).
 class Measurer {
 public:
     Measurer(HWND hwnd, EditState& s) : hwnd_(hwnd), s_(s) {}
+    Measurer(HWND hwnd, EditState& s, HDC paintDc) : hwnd_(hwnd), s_(s), dc_(paintDc), borrowed_(true) {}
     ~Measurer() {
-        if (dc_) {
+        if (dc_ && !borrowed_) {
             SelectObject(dc_, oldFont_);
             ReleaseDC(hwnd_, dc_);
         }
@@ -114,13 +156,17 @@ private:
     HDC Dc() {
         if (!dc_) {
             dc_ = GetDC(hwnd_);
-            if (dc_) oldFont_ = SelectObject(dc_, s_.font ? s_.font : DefaultGuiFont());
+            if (!dc_) return nullptr;
+            oldFont_ = GetCurrentObject(dc_, OBJ_FONT);
+            // A font the parent has deleted since is asked for again.
+            if (!s_.textFont || !SelectObject(dc_, s_.textFont)) AskParentColours(hwnd_, s_, dc_);
         }
         return dc_;
     }
     HWND hwnd_;
     EditState& s_;
     HDC dc_ = nullptr;
+    bool borrowed_ = false;
     HGDIOBJ oldFont_ = nullptr;
 };
 
@@ -178,8 +224,8 @@ void ClampFirstLine(HWND hwnd, EditState& s) {
     s.firstLine = std::min(s.firstLine, maxFirst);
 }
 
-// Scrolls so that the caret is in view, then repaints and updates the bar.
-void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
+// Scrolls so that the caret is in view and updates the bar.
+void FollowCaret(HWND hwnd, EditState& s, Measurer& m) {
     EnsureLayout(hwnd, s, m);
     const auto& lines = s.model.Lines();
     const std::size_t line = s.model.LineOf(s.model.Caret());
@@ -200,6 +246,11 @@ void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
     const int lineWidth = XOf(s, m, lines[line], lines[line].end);
     if (s.xOffset > 0 && lineWidth - s.xOffset < width) s.xOffset = std::max(0, lineWidth - width + 1);
     UpdateScrollBar(hwnd, s);
+}
+
+// Scrolls so that the caret is in view, then repaints and updates the bar.
+void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
+    FollowCaret(hwnd, s, m);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -365,23 +416,21 @@ void Paint(HWND hwnd, EditState& s) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
-    Measurer m(hwnd, s);
-    EnsureLayout(hwnd, s, m);
-    ClampFirstLine(hwnd, s);
     RECT rc{};
     GetClientRect(hwnd, &rc);
-    HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : DefaultGuiFont());
+    HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const bool staticLook = !enabled || ReadOnly(hwnd);
+    const bool staticLook = StaticLook(hwnd);
     SetBkColor(dc, GetSysColor(staticLook ? COLOR_BTNFACE : COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    HBRUSH brush = nullptr;
-    if (HWND parent = GetParent(hwnd)) {
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(parent, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    }
+    const HFONT drewIn = s.textFont;
+    HBRUSH brush = AskParentColours(hwnd, s, dc);
     if (!brush) brush = GetSysColorBrush(staticLook ? COLOR_BTNFACE : COLOR_WINDOW);
+    Measurer m(hwnd, s, dc);
+    EnsureLayout(hwnd, s, m);
+    // In another font than before, the caret is kept in view as it was.
+    if (drewIn && s.textFont != drewIn) FollowCaret(hwnd, s, m);
+    ClampFirstLine(hwnd, s);
     FillRect(dc, &rc, brush);
     const COLORREF textColor = GetTextColor(dc);
     const RECT area = TextArea(hwnd);
@@ -527,9 +576,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wParam);
-            ForgetWidths(s);
-            s.lineHeight = 0;
-            s.model.InvalidateLayout();
+            s.textFont = nullptr;  // the parent is asked again which font it draws in
+            ForgetMeasures(s);
             {
                 Measurer m(hwnd, s);
                 EnsureLayout(hwnd, s, m);
