@@ -11,6 +11,7 @@
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/draw_util.h"
 #include "platform/controls/edit_model.h"
+#include "platform/core/utf16.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::controls {
@@ -32,10 +33,10 @@ struct EditState {
     // Every width and the line height come from it. Null until the parent
     // has been asked; learnt again at every paint.
     HFONT textFont = nullptr;
-    // Character widths in the current font, filled as characters appear: a
+    // Code point widths in the current font, filled as characters appear: a
     // flat table for the common range, a map for the rest.
     std::vector<int> narrowWidths = std::vector<int>(0x800, -1);
-    std::unordered_map<char16_t, int> widths;
+    std::unordered_map<char32_t, int> widths;
     int lineHeight = 0;
     int ascent = 0;
     int layoutWidth = -1;  // the wrap width the layout was made for
@@ -122,7 +123,9 @@ public:
             ReleaseDC(hwnd_, dc_);
         }
     }
-    int Width(char16_t c) {
+    // The width of one code point as drawn (the password character for every
+    // one when the box has one).
+    int Width(char32_t c) {
         if (s_.password) c = s_.password;
         if (c < s_.narrowWidths.size() && s_.narrowWidths[c] >= 0) return s_.narrowWidths[c];
         if (c >= s_.narrowWidths.size()) {
@@ -133,8 +136,10 @@ public:
         if (c == u'\t') {
             w = Width(u' ') * 8;
         } else if (Dc()) {
+            char16_t units[2];
+            const int count = EncodeCodePoint(c, units);
             SIZE size{};
-            GetTextExtentPoint32W(dc_, &c, 1, &size);
+            GetTextExtentPoint32W(dc_, units, count, &size);
             w = size.cx;
         }
         if (c < s_.narrowWidths.size()) {
@@ -143,6 +148,10 @@ public:
             s_.widths.emplace(c, w);
         }
         return w;
+    }
+    // The width of the code point at t[*i]; *i moves past it.
+    int Advance(const std::u16string& t, std::size_t* i) {
+        return Width(NextCodePoint(t.data(), t.size(), i));
     }
     void Metrics() {
         if (s_.lineHeight > 0 || !Dc()) return;
@@ -182,24 +191,25 @@ void EnsureLayout(HWND hwnd, EditState& s, Measurer& m) {
     const bool wrap = (style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL);
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(area.right - area.left)) : 0;
     if (s.model.LayoutValid() && s.layoutWidth == wrapWidth) return;
-    s.model.Layout([&m](char16_t c) { return m.Width(c); }, wrapWidth);
+    s.model.Layout([&m](char32_t c) { return m.Width(c); }, wrapWidth);
     s.layoutWidth = wrapWidth;
 }
 
 int XOf(EditState& s, Measurer& m, const EditModel::Line& line, std::size_t pos) {
     int x = 0;
     const std::u16string& t = s.model.Text();
-    for (std::size_t i = line.start; i < pos && i < line.end; ++i)
-        x += m.Width(t[i]);
+    for (std::size_t i = line.start; i < pos && i < line.end;)
+        x += m.Advance(t, &i);
     return x;
 }
 
 std::size_t PosAtX(EditState& s, Measurer& m, const EditModel::Line& line, int x) {
     const std::u16string& t = s.model.Text();
     int left = 0;
-    for (std::size_t i = line.start; i < line.end; ++i) {
-        const int w = m.Width(t[i]);
-        if (x < left + w / 2) return i;
+    for (std::size_t i = line.start; i < line.end;) {
+        const std::size_t at = i;
+        const int w = m.Advance(t, &i);
+        if (x < left + w / 2) return at;
         left += w;
     }
     return line.end;
@@ -451,8 +461,11 @@ void Paint(HWND hwnd, EditState& s) {
         // Skip the characters left of the view, then draw until the right edge.
         int x = area.left - s.xOffset;
         std::size_t i = line.start;
-        while (i < line.end && x + m.Width(text[i]) < area.left)
-            x += m.Width(text[i++]);
+        for (std::size_t next = i; i < line.end; i = next) {
+            const int w = m.Advance(text, &next);
+            if (x + w >= area.left) break;
+            x += w;
+        }
         const RECT clip{area.left, std::max<LONG>(y, area.top), area.right,
                         std::min<LONG>(y + s.lineHeight, rc.bottom)};
         while (i < line.end && x < area.right) {
@@ -462,11 +475,19 @@ void Paint(HWND hwnd, EditState& s) {
             run.clear();
             dx.clear();
             while (i < line.end && x < area.right && (showSel && i >= selA && i < selB) == selected) {
-                const int w = m.Width(text[i]);
-                run.push_back(s.password ? s.password : (text[i] == u'\t' ? u' ' : text[i]));
-                dx.push_back(w);
+                // One code point: its width goes to its first code unit.
+                const std::size_t at = i;
+                const int w = m.Advance(text, &i);
+                if (s.password) {
+                    run.push_back(s.password);
+                    dx.push_back(w);
+                } else {
+                    for (std::size_t k = at; k < i; ++k) {
+                        run.push_back(text[k] == u'\t' ? u' ' : text[k]);
+                        dx.push_back(k == at ? w : 0);
+                    }
+                }
                 x += w;
-                ++i;
             }
             if (selected) {
                 RECT box{std::max<LONG>(runX, area.left), clip.top, std::min<LONG>(x, area.right),

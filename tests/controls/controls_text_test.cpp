@@ -176,12 +176,23 @@ protected:
     std::size_t graphicsBefore = 0;
 };
 
-// Runs of narrow and of wide letters show exactly as the font itself lays
+// Runs of narrow and of wide letters, accented letters, the euro sign and
+// characters beyond the basic plane show exactly as the font itself lays
 // them out, in the parent's font when it selects one and in the box's own
 // when it selects none (told by a repaint); the narrow letters stand as
 // separate glyphs one advance of the drawing font apart.
 TEST_F(EditText, LettersStandAtTheAdvancesOfTheFontTheyAreDrawnIn) {
-    for (const std::u16string text : {u"iiiiiiii", u"llllllll", u"mmmm", u"WWWW", u"Centinaia illuminati"}) {
+    const struct {
+        const char* name;
+        std::u16string text;
+    } cases[] = {{"narrow i", u"iiiiiiii"},
+                 {"narrow l", u"llllllll"},
+                 {"wide m", u"mmmm"},
+                 {"wide W", u"WWWW"},
+                 {"words", u"Centinaia illuminati"},
+                 {"accents and euro", u"perch\u00e9 cos\u00ec: 5 \u20ac"},
+                 {"surrogate pairs", u"a\U0001D400b\U0001F600c"}};
+    for (const auto& [name, text] : cases) {
         HWND box = Box(text, ES_AUTOHSCROLL, 200);
         for (HFONT choice : {mono, static_cast<HFONT>(nullptr)}) {
             parentFont = choice;
@@ -191,8 +202,7 @@ TEST_F(EditText, LettersStandAtTheAdvancesOfTheFontTheyAreDrawnIn) {
             const Picture shown = Shown(box);
             EXPECT_EQ(FirstDifference(shown, Reference(drawnIn, text, shown.width, shown.height, kMargin)),
                       "")
-                << "text \"" << std::string(text.begin(), text.end()) << "\", "
-                << (choice ? "parent's font" : "box's own font");
+                << name << ", " << (choice ? "parent's font" : "box's own font");
             if (text[0] != u'i' && text[0] != u'l') continue;
             // Across the stems (the row with the most separate runs of ink)
             // every letter stands alone, one advance after the one before.
@@ -204,7 +214,8 @@ TEST_F(EditText, LettersStandAtTheAdvancesOfTheFontTheyAreDrawnIn) {
                     if (shown.At(x, y) != kBack && (x == 0 || shown.At(x - 1, y) == kBack)) row.push_back(x);
                 if (row.size() > starts.size()) starts = row;
             }
-            ASSERT_EQ(starts.size(), text.size()) << (choice ? "parent's font" : "box's own font");
+            ASSERT_EQ(starts.size(), text.size())
+                << name << ", " << (choice ? "parent's font" : "box's own font");
             for (std::size_t k = 1; k < starts.size(); ++k)
                 EXPECT_EQ(starts[k] - starts[k - 1], advance) << "letter " << k;
         }
