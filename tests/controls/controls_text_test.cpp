@@ -13,10 +13,15 @@
 #include "platform/core/handles.h"
 #include "platform/host/headless/headless.h"
 #include "platform/winapi.h"
+#include "tests/support/text_pictures.h"
 
 namespace {
 
 using platform::headless::Driver;
+using testsupport::FontRuler;
+using testsupport::Picture;
+using testsupport::StemStarts;
+using testsupport::TextPicture;
 
 constexpr COLORREF kBack = RGB(220, 220, 220);
 constexpr COLORREF kInk = RGB(0, 0, 0);
@@ -42,65 +47,16 @@ HFONT BoxFont() {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-// Measures in `font` through a memory DC.
-struct FontRuler {
-    explicit FontRuler(HFONT font) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, font)) {}
-    ~FontRuler() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    int Width(const std::u16string& s) const {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    }
-    int Height() const {
-        TEXTMETRICW tm{};
-        GetTextMetricsW(dc, &tm);
-        return tm.tmHeight;
-    }
-    HDC dc;
-    HGDIOBJ old;
-};
-
-// A picture of `width` x `height` pixels.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// `text` drawn by the graphics layer in `font` at the box's text origin,
-// clipped as the box clips it, on the box's background.
+// `text` drawn by the graphics layer in `font` at `x` on the box's text
+// line, clipped as the box clips it, on the box's background.
 Picture Reference(HFONT font, const std::u16string& text, int width, int height, int x) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, backBrush);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kInk);
     const RECT clip{kMargin, 1, width - kMargin, height};
-    ExtTextOutW(dc, x, 1, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
-    Picture p{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int xx = 0; xx < width; ++xx)
-            p.pixels.push_back(GetPixel(dc, xx, y));
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return p;
+    return TextPicture(font, text, width, height, x, 1, kBack, kInk, &clip);
 }
 
-// The first pixel (x, y) where two pictures differ, as text; empty when equal.
+// The two pictures differ nowhere on the text line (the box's margins aside).
 std::string FirstDifference(const Picture& a, const Picture& b, int skipColumn = -1) {
-    for (int y = 0; y < a.height; ++y)
-        for (int x = kMargin; x < a.width - kMargin; ++x)
-            if (x != skipColumn && a.At(x, y) != b.At(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return {};
+    return testsupport::FirstDifference(a, b, {kMargin, 0, a.width - kMargin, a.height}, skipColumn);
 }
 
 class EditText : public ::testing::Test {
@@ -137,16 +93,7 @@ protected:
         d.Pump();
         return box;
     }
-    // The presented pixels of the box's client area.
-    Picture Shown(HWND box) {
-        RECT rc{};
-        GetClientRect(box, &rc);
-        Picture p{rc.right, rc.bottom, {}};
-        for (int y = 0; y < rc.bottom; ++y)
-            for (int x = 0; x < rc.right; ++x)
-                p.pixels.push_back(d.Pixel(box, x, y));
-        return p;
-    }
+    Picture Shown(HWND box) { return testsupport::ClientPicture(d, box); }
     // A single click: the clock moves on first, so no two make a double click.
     void ClickAt(HWND box, int x, int y) {
         d.Advance(1000);
@@ -204,16 +151,10 @@ TEST_F(EditText, LettersStandAtTheAdvancesOfTheFontTheyAreDrawnIn) {
                       "")
                 << name << ", " << (choice ? "parent's font" : "box's own font");
             if (text[0] != u'i' && text[0] != u'l') continue;
-            // Across the stems (the row with the most separate runs of ink)
-            // every letter stands alone, one advance after the one before.
+            // Across the stems every letter stands alone, one advance after
+            // the one before.
             const int advance = FontRuler(drawnIn).Width(text.substr(0, 1));
-            std::vector<int> starts;
-            for (int y = 0; y < shown.height; ++y) {
-                std::vector<int> row;
-                for (int x = 0; x < shown.width; ++x)
-                    if (shown.At(x, y) != kBack && (x == 0 || shown.At(x - 1, y) == kBack)) row.push_back(x);
-                if (row.size() > starts.size()) starts = row;
-            }
+            const std::vector<int> starts = StemStarts(shown, kBack);
             ASSERT_EQ(starts.size(), text.size())
                 << name << ", " << (choice ? "parent's font" : "box's own font");
             for (std::size_t k = 1; k < starts.size(); ++k)
