@@ -94,7 +94,7 @@ TEST_F(Program, AboutBoxIsModalAndClosesEveryWay) {
         ASSERT_TRUE(IsWindow(about->hwnd));
         EXPECT_FALSE(IsWindowEnabled(form->hwnd));
         EXPECT_EQ(about->titleLabel->GetTextNarrow(), "TQ Kelvo 1.0.3.0");
-        EXPECT_EQ(about->mailLink->GetTextNarrow(), "info@example.com");
+        EXPECT_EQ(about->mailLink->GetTextNarrow(), "info@kelvo.test");
         ClickCell(0, 10);
         d.Advance(310);
         EXPECT_EQ(Row(0), "37777700000112") << "the main form ignores presses meanwhile";
@@ -188,8 +188,8 @@ TEST_F(Program, LinksGoToTheShell) {
     std::multiset<std::string> lines;
     for (std::string line; std::getline(s, line);)
         lines.insert(line);
-    EXPECT_EQ(lines, (std::multiset<std::string>{"http://www.example.com", "http://www.example.com/Kelvo.asp",
-                                                 "mailto:info@example.com", "http://www.example.com"}));
+    EXPECT_EQ(lines, (std::multiset<std::string>{"http://www.kelvo.test", "http://www.kelvo.test/Kelvo.asp",
+                                                 "mailto:info@kelvo.test", "http://www.kelvo.test"}));
 }
 
 // Bead moves and About boxes leave no windows, graphics objects or timers
