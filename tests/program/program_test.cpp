@@ -118,6 +118,20 @@ TEST_F(Program, AboutBoxIsModalAndClosesEveryWay) {
     }
 }
 
+// A run that ends with the About box still open (the soak's last inputs may
+// leave it so) closes the box before any element is deleted: the sanitizer
+// build reads no freed element.
+TEST_F(Program, ARunEndedWithTheAboutBoxOpenClosesItFirst) {
+    ClickButton(form->infoButton);
+    d.Key(VK_ESCAPE);
+    ClickButton(form->infoButton);  // the first box now waits to be deleted
+    ASSERT_NE(form->aboutForm, nullptr);
+    HWND about = form->aboutForm->hwnd;
+    ASSERT_TRUE(IsWindow(about));
+    Stop();
+    EXPECT_FALSE(IsWindow(about));
+}
+
 // After the exit question is answered No, the window lives on, the timer
 // keeps ticking and the About box still disables the main form.
 TEST_F(Program, ExitAnsweredNoKeepsEverythingWorking) {
