@@ -14,12 +14,18 @@ const char* const ProductTitle = "TQ Kelvo";
 const char* const ProductVersion = KELVO_VERSION;  // the build's project version
 // Narrow text maps byte v to code unit v, so 0xA9 is the copyright sign.
 const char* const CopyrightLine = "\xA9 2026 TQ Kelvo";
-// A reserved example domain, so no real site ever receives the requests.
-const char* const WebAddress = "http://www.example.com";
+// A name under "test", a top-level domain reserved for tests and never
+// delegated, so no real site ever receives the requests (the example.com
+// domains are served by real sites). Short enough that the About box's web
+// link shows it whole in its 150-pixel box.
+const char* const WebAddress = "http://www.kelvo.test";
+// The notice box scrolls sideways rather than wrapping, so the text carries
+// its own line breaks, each line fitting the box in the box's font.
 const char* const AboutNotice =
     "TQ Kelvo \xE8 un abaco da tavolo: sette aste di dieci perline.\r\n"
-    "Premi una perlina per spostarla oltre lo spazio vuoto dell'asta; i contatori e il totale "
-    "seguono. Le didascalie accanto alle aste vengono ricordate all'uscita.";
+    "Premi una perlina per spostarla oltre lo spazio vuoto\r\n"
+    "dell'asta; i contatori e il totale seguono.\r\n"
+    "Le didascalie accanto alle aste vengono ricordate all'uscita.";
 
 namespace {
 const char* const kApplication = "Kelvo.exe";

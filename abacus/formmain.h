@@ -28,7 +28,7 @@ namespace MyGame {
 extern const char* const ProductTitle;    // "TQ Kelvo"
 extern const char* const ProductVersion;  // the project version of the build, "1.0.3.0"
 extern const char* const CopyrightLine;   // narrow, one byte per code unit
-extern const char* const WebAddress;      // "http://www." + a reserved example domain
+extern const char* const WebAddress;      // "http://www." + a reserved, never delegated domain
 extern const char* const AboutNotice;
 
 // The window title: product title, a blank, the copyright line.

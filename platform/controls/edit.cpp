@@ -11,6 +11,7 @@
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/draw_util.h"
 #include "platform/controls/edit_model.h"
+#include "platform/core/utf16.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::controls {
@@ -26,11 +27,16 @@ constexpr int kWheelLines = 3;
 
 struct EditState {
     EditModel model{false};
-    HFONT font = nullptr;
-    // Character widths in the current font, filled as characters appear: a
+    HFONT font = nullptr;  // the box's own font (WM_SETFONT)
+    // The font the text is drawn in: the one the parent's colour answer
+    // leaves selected (the box's own unless the parent selects another).
+    // Every width and the line height come from it. Null until the parent
+    // has been asked; learnt again at every paint.
+    HFONT textFont = nullptr;
+    // Code point widths in the current font, filled as characters appear: a
     // flat table for the common range, a map for the rest.
     std::vector<int> narrowWidths = std::vector<int>(0x800, -1);
-    std::unordered_map<char16_t, int> widths;
+    std::unordered_map<char32_t, int> widths;
     int lineHeight = 0;
     int ascent = 0;
     int layoutWidth = -1;  // the wrap width the layout was made for
@@ -49,6 +55,13 @@ void ForgetWidths(EditState& s) {
     s.widths.clear();
 }
 
+// Everything measured in the previous font.
+void ForgetMeasures(EditState& s) {
+    ForgetWidths(s);
+    s.lineHeight = 0;
+    s.model.InvalidateLayout();
+}
+
 std::unordered_map<HWND, EditState>& States() {
     static auto* states = new std::unordered_map<HWND, EditState>;
     return *states;
@@ -60,6 +73,11 @@ DWORD Style(HWND hwnd) {
 bool ReadOnly(HWND hwnd) {
     return (Style(hwnd) & ES_READONLY) != 0;
 }
+// Read-only and disabled boxes look like static text and ask their parent
+// for static colours.
+bool StaticLook(HWND hwnd) {
+    return !IsWindowEnabled(hwnd) || ReadOnly(hwnd);
+}
 bool KeyDown(int vk) {
     return (GetKeyState(vk) & 0x8000) != 0;
 }
@@ -70,17 +88,44 @@ RECT TextArea(HWND hwnd) {
     return {rc.left + kMargin, rc.top + 1, std::max(rc.left + kMargin, rc.right - kMargin), rc.bottom};
 }
 
-// Measures with the box's font through a short-lived window DC.
+// Selects the box's own font into `dc` and asks the parent for the colours
+// (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC for the static look). The parent may
+// select a font of its own into the DC there, and the text is then drawn in
+// that font, so the box takes whatever font the answer leaves selected as the
+// font it measures in, forgetting what it measured when that font changes.
+// Returns the parent's brush (null when it gave none).
+HBRUSH AskParentColours(HWND hwnd, EditState& s, HDC dc) {
+    SelectObject(dc, s.font ? s.font : DefaultGuiFont());
+    HBRUSH brush = nullptr;
+    if (HWND parent = GetParent(hwnd)) {
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(parent, StaticLook(hwnd) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    }
+    const auto used = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    if (used != s.textFont) {
+        s.textFont = used;
+        ForgetMeasures(s);
+    }
+    return brush;
+}
+
+// Measures in the font the text is drawn in: through the painting DC, or
+// through a short-lived window DC holding the font the box last drew in
+// (the parent is asked only when that font is not known yet).
 class Measurer {
 public:
     Measurer(HWND hwnd, EditState& s) : hwnd_(hwnd), s_(s) {}
+    Measurer(HWND hwnd, EditState& s, HDC paintDc) : hwnd_(hwnd), s_(s), dc_(paintDc), borrowed_(true) {}
     ~Measurer() {
-        if (dc_) {
+        if (dc_ && !borrowed_) {
             SelectObject(dc_, oldFont_);
             ReleaseDC(hwnd_, dc_);
         }
     }
-    int Width(char16_t c) {
+    // The width of one code point as drawn (the password character for every
+    // one when the box has one).
+    int Width(char32_t c) {
         if (s_.password) c = s_.password;
         if (c < s_.narrowWidths.size() && s_.narrowWidths[c] >= 0) return s_.narrowWidths[c];
         if (c >= s_.narrowWidths.size()) {
@@ -91,8 +136,10 @@ public:
         if (c == u'\t') {
             w = Width(u' ') * 8;
         } else if (Dc()) {
+            char16_t units[2];
+            const int count = EncodeCodePoint(c, units);
             SIZE size{};
-            GetTextExtentPoint32W(dc_, &c, 1, &size);
+            GetTextExtentPoint32W(dc_, units, count, &size);
             w = size.cx;
         }
         if (c < s_.narrowWidths.size()) {
@@ -101,6 +148,10 @@ public:
             s_.widths.emplace(c, w);
         }
         return w;
+    }
+    // The width of the code point at t[*i]; *i moves past it.
+    int Advance(const std::u16string& t, std::size_t* i) {
+        return Width(NextCodePoint(t.data(), t.size(), i));
     }
     void Metrics() {
         if (s_.lineHeight > 0 || !Dc()) return;
@@ -114,13 +165,17 @@ private:
     HDC Dc() {
         if (!dc_) {
             dc_ = GetDC(hwnd_);
-            if (dc_) oldFont_ = SelectObject(dc_, s_.font ? s_.font : DefaultGuiFont());
+            if (!dc_) return nullptr;
+            oldFont_ = GetCurrentObject(dc_, OBJ_FONT);
+            // A font the parent has deleted since is asked for again.
+            if (!s_.textFont || !SelectObject(dc_, s_.textFont)) AskParentColours(hwnd_, s_, dc_);
         }
         return dc_;
     }
     HWND hwnd_;
     EditState& s_;
     HDC dc_ = nullptr;
+    bool borrowed_ = false;
     HGDIOBJ oldFont_ = nullptr;
 };
 
@@ -136,24 +191,25 @@ void EnsureLayout(HWND hwnd, EditState& s, Measurer& m) {
     const bool wrap = (style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL);
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(area.right - area.left)) : 0;
     if (s.model.LayoutValid() && s.layoutWidth == wrapWidth) return;
-    s.model.Layout([&m](char16_t c) { return m.Width(c); }, wrapWidth);
+    s.model.Layout([&m](char32_t c) { return m.Width(c); }, wrapWidth);
     s.layoutWidth = wrapWidth;
 }
 
 int XOf(EditState& s, Measurer& m, const EditModel::Line& line, std::size_t pos) {
     int x = 0;
     const std::u16string& t = s.model.Text();
-    for (std::size_t i = line.start; i < pos && i < line.end; ++i)
-        x += m.Width(t[i]);
+    for (std::size_t i = line.start; i < pos && i < line.end;)
+        x += m.Advance(t, &i);
     return x;
 }
 
 std::size_t PosAtX(EditState& s, Measurer& m, const EditModel::Line& line, int x) {
     const std::u16string& t = s.model.Text();
     int left = 0;
-    for (std::size_t i = line.start; i < line.end; ++i) {
-        const int w = m.Width(t[i]);
-        if (x < left + w / 2) return i;
+    for (std::size_t i = line.start; i < line.end;) {
+        const std::size_t at = i;
+        const int w = m.Advance(t, &i);
+        if (x < left + w / 2) return at;
         left += w;
     }
     return line.end;
@@ -178,8 +234,8 @@ void ClampFirstLine(HWND hwnd, EditState& s) {
     s.firstLine = std::min(s.firstLine, maxFirst);
 }
 
-// Scrolls so that the caret is in view, then repaints and updates the bar.
-void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
+// Scrolls so that the caret is in view and updates the bar.
+void FollowCaret(HWND hwnd, EditState& s, Measurer& m) {
     EnsureLayout(hwnd, s, m);
     const auto& lines = s.model.Lines();
     const std::size_t line = s.model.LineOf(s.model.Caret());
@@ -200,6 +256,11 @@ void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
     const int lineWidth = XOf(s, m, lines[line], lines[line].end);
     if (s.xOffset > 0 && lineWidth - s.xOffset < width) s.xOffset = std::max(0, lineWidth - width + 1);
     UpdateScrollBar(hwnd, s);
+}
+
+// Scrolls so that the caret is in view, then repaints and updates the bar.
+void ScrollToCaret(HWND hwnd, EditState& s, Measurer& m) {
+    FollowCaret(hwnd, s, m);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -365,23 +426,21 @@ void Paint(HWND hwnd, EditState& s) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
-    Measurer m(hwnd, s);
-    EnsureLayout(hwnd, s, m);
-    ClampFirstLine(hwnd, s);
     RECT rc{};
     GetClientRect(hwnd, &rc);
-    HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : DefaultGuiFont());
+    HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const bool staticLook = !enabled || ReadOnly(hwnd);
+    const bool staticLook = StaticLook(hwnd);
     SetBkColor(dc, GetSysColor(staticLook ? COLOR_BTNFACE : COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    HBRUSH brush = nullptr;
-    if (HWND parent = GetParent(hwnd)) {
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(parent, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    }
+    const HFONT drewIn = s.textFont;
+    HBRUSH brush = AskParentColours(hwnd, s, dc);
     if (!brush) brush = GetSysColorBrush(staticLook ? COLOR_BTNFACE : COLOR_WINDOW);
+    Measurer m(hwnd, s, dc);
+    EnsureLayout(hwnd, s, m);
+    // In another font than before, the caret is kept in view as it was.
+    if (drewIn && s.textFont != drewIn) FollowCaret(hwnd, s, m);
+    ClampFirstLine(hwnd, s);
     FillRect(dc, &rc, brush);
     const COLORREF textColor = GetTextColor(dc);
     const RECT area = TextArea(hwnd);
@@ -402,8 +461,11 @@ void Paint(HWND hwnd, EditState& s) {
         // Skip the characters left of the view, then draw until the right edge.
         int x = area.left - s.xOffset;
         std::size_t i = line.start;
-        while (i < line.end && x + m.Width(text[i]) < area.left)
-            x += m.Width(text[i++]);
+        for (std::size_t next = i; i < line.end; i = next) {
+            const int w = m.Advance(text, &next);
+            if (x + w >= area.left) break;
+            x += w;
+        }
         const RECT clip{area.left, std::max<LONG>(y, area.top), area.right,
                         std::min<LONG>(y + s.lineHeight, rc.bottom)};
         while (i < line.end && x < area.right) {
@@ -413,11 +475,19 @@ void Paint(HWND hwnd, EditState& s) {
             run.clear();
             dx.clear();
             while (i < line.end && x < area.right && (showSel && i >= selA && i < selB) == selected) {
-                const int w = m.Width(text[i]);
-                run.push_back(s.password ? s.password : (text[i] == u'\t' ? u' ' : text[i]));
-                dx.push_back(w);
+                // One code point: its width goes to its first code unit.
+                const std::size_t at = i;
+                const int w = m.Advance(text, &i);
+                if (s.password) {
+                    run.push_back(s.password);
+                    dx.push_back(w);
+                } else {
+                    for (std::size_t k = at; k < i; ++k) {
+                        run.push_back(text[k] == u'\t' ? u' ' : text[k]);
+                        dx.push_back(k == at ? w : 0);
+                    }
+                }
                 x += w;
-                ++i;
             }
             if (selected) {
                 RECT box{std::max<LONG>(runX, area.left), clip.top, std::min<LONG>(x, area.right),
@@ -527,9 +597,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wParam);
-            ForgetWidths(s);
-            s.lineHeight = 0;
-            s.model.InvalidateLayout();
+            s.textFont = nullptr;  // the parent is asked again which font it draws in
+            ForgetMeasures(s);
             {
                 Measurer m(hwnd, s);
                 EnsureLayout(hwnd, s, m);

@@ -3,15 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/core/utf16.h"
+
 namespace platform::controls {
 namespace {
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
 }
@@ -173,19 +169,19 @@ void EditModel::Layout(const WidthOf& width, int wrapWidth) {
             std::size_t lineStart = start;
             int x = 0;
             std::size_t lastBlankEnd = 0;  // position after the last blank run on this line
-            for (std::size_t i = start; i < brk; ++i) {
-                const int w = width(text_[i]);
+            for (std::size_t i = start, next = start; i < brk; i = next) {
+                const int w = width(NextCodePoint(text_.data(), brk, &next));
                 if (x + w > wrapWidth && i > lineStart && !IsBlank(text_[i])) {
                     const std::size_t cut = lastBlankEnd > lineStart ? lastBlankEnd : i;
                     lines_.push_back({lineStart, cut, cut});
                     lineStart = cut;
                     lastBlankEnd = 0;
                     x = 0;
-                    for (std::size_t j = lineStart; j < i; ++j)
-                        x += width(text_[j]);
+                    for (std::size_t j = lineStart; j < i;)
+                        x += width(NextCodePoint(text_.data(), i, &j));
                 }
                 x += w;
-                if (IsBlank(text_[i])) lastBlankEnd = i + 1;
+                if (IsBlank(text_[i])) lastBlankEnd = next;
             }
             lines_.push_back({lineStart, brk, next});
         } else {

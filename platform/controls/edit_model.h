@@ -73,7 +73,8 @@ public:
     void WordAt(std::size_t pos, std::size_t* start, std::size_t* end) const;
 
     // --- Layout ---
-    using WidthOf = std::function<int(char16_t)>;
+    // The width of one code point (a surrogate pair is one).
+    using WidthOf = std::function<int(char32_t)>;
     // Divides the text into lines. With `wrapWidth` > 0 (multi-line without
     // horizontal scrolling) long lines break after blanks at that width.
     void Layout(const WidthOf& width, int wrapWidth);

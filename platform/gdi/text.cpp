@@ -3,6 +3,7 @@
 // extents. Glyphs are anti-aliased coverage blended in the text colour.
 #include <algorithm>
 
+#include "platform/core/utf16.h"
 #include "platform/gdi/fontface.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -19,14 +20,6 @@ FontInstance* InstanceOf(Dc* dc) {
     Font* f = CurrentFont(dc);
     if (!f->instance) f->instance = ResolveFont(f->logFont);
     return f->instance;
-}
-
-char32_t NextCodePoint(const char16_t* s, std::size_t n, std::size_t* i) {
-    char32_t c = s[(*i)++];
-    if (c >= 0xD800 && c < 0xDC00 && *i < n && s[*i] >= 0xDC00 && s[*i] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (s[(*i)++] - 0xDC00);
-    }
-    return c;
 }
 
 int Advance(FontInstance* font, char32_t c) {
@@ -94,7 +87,13 @@ int DrawRun(Dc* dc, Target& t, int x, int y, const char16_t* s, std::size_t n, c
         const std::size_t at = i;
         const char32_t c = NextCodePoint(s, n, &i);
         const Glyph* g = GetGlyph(font, c == u'\t' ? u' ' : c);
-        const int adv = dx ? dx[at] : g->advance;
+        // With explicit advances, one per code unit, a pair moves by both.
+        int adv = g->advance;
+        if (dx) {
+            adv = 0;
+            for (std::size_t k = at; k < i; ++k)
+                adv += dx[k];
+        }
         BlendGlyph(t, g, pen, baseline, color, limit);
         if (underlined) {
             while (ui < underlined->size() && (*underlined)[ui] < at)
@@ -280,11 +279,12 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
                 int w = 0;
                 std::size_t i = start, lastBreak = std::u16string::npos;
                 while (i < s.size()) {
-                    const int a = Advance(font, s[i]);
+                    std::size_t next = i;
+                    const int a = Advance(font, NextCodePoint(s.data(), s.size(), &next));
                     if (w + a > boxWidth && i > start) break;
                     if (s[i] == u' ') lastBreak = i;
                     w += a;
-                    ++i;
+                    i = next;
                 }
                 std::size_t end = i, next = i;
                 if (i < s.size()) {

@@ -133,7 +133,7 @@ TEST(EditModel, WordAt) {
 // Lines split at "\r\n"; with a wrap width long lines break after blanks (or
 // inside a word longer than the width); a final break gives an empty line.
 TEST(EditModel, Layout) {
-    const auto unit = [](char16_t) { return 1; };
+    const auto unit = [](char32_t) { return 1; };
     struct Case {
         bool multiline;
         std::u16string text;
@@ -148,6 +148,7 @@ TEST(EditModel, Layout) {
         {true, u"aa bb cc", 5, {{0, 6}, {6, 8}}},
         {true, u"abcdefgh", 3, {{0, 3}, {3, 6}, {6, 8}}},
         {true, u"aa bb\r\ncc", 4, {{0, 3}, {3, 5}, {7, 9}}},
+        {true, u"a\U0001D400b", 1, {{0, 1}, {1, 3}, {3, 4}}},  // a pair is one character
     };
     for (const Case& c : cases) {
         EditModel m(c.multiline);

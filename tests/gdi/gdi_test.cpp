@@ -483,6 +483,43 @@ TEST(Gdi, DrawTextAlignmentAndLines) {
     DeleteObject(f);
 }
 
+// A character beyond the basic plane (a surrogate pair) is one glyph:
+// advances given per code unit move the pen by both of its units, and word
+// breaks measure it once, as the text's extent does.
+TEST(Gdi, SurrogatePairIsOneGlyph) {
+    HFONT f = Font(16, u"Arial");
+    const std::u16string text = u"a \U0001D400 b";
+    Canvas plain(100, 30), spaced(100, 30);
+    for (Canvas* cv : {&plain, &spaced}) {
+        SelectObject(cv->dc, f);
+        SetBkMode(cv->dc, TRANSPARENT);
+    }
+    std::vector<int> dx;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        SIZE one{};
+        GetTextExtentPoint32W(plain.dc, text.data() + i, 1, &one);
+        dx.push_back(one.cx);
+    }
+    SIZE pair{};
+    GetTextExtentPoint32W(plain.dc, text.data() + 2, 2, &pair);
+    dx[2] = pair.cx - 3;  // the pair's advance, split over its two units
+    dx[3] = 3;
+    TextOutW(plain.dc, 2, 2, text.data(), static_cast<int>(text.size()));
+    ExtTextOutW(spaced.dc, 2, 2, 0, nullptr, text.data(), static_cast<UINT>(text.size()), dx.data());
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(spaced.At(x, y), plain.At(x, y)) << x << "," << y;
+    SIZE whole{};
+    GetTextExtentPoint32W(plain.dc, text.data(), static_cast<int>(text.size()), &whole);
+    RECT box{0, 0, whole.cx, 0};
+    EXPECT_EQ(
+        DrawTextW(plain.dc, text.data(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK),
+        16);
+    for (Canvas* cv : {&plain, &spaced})
+        SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 // '&' marks an access key: not drawn, next character underlined; "&&" is one
 // '&'; DT_NOPREFIX draws it as it is.
 TEST(Gdi, DrawTextPrefixes) {

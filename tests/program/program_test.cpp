@@ -94,7 +94,7 @@ TEST_F(Program, AboutBoxIsModalAndClosesEveryWay) {
         ASSERT_TRUE(IsWindow(about->hwnd));
         EXPECT_FALSE(IsWindowEnabled(form->hwnd));
         EXPECT_EQ(about->titleLabel->GetTextNarrow(), "TQ Kelvo 1.0.3.0");
-        EXPECT_EQ(about->mailLink->GetTextNarrow(), "info@example.com");
+        EXPECT_EQ(about->mailLink->GetTextNarrow(), "info@kelvo.test");
         ClickCell(0, 10);
         d.Advance(310);
         EXPECT_EQ(Row(0), "37777700000112") << "the main form ignores presses meanwhile";
@@ -131,6 +131,20 @@ TEST_F(Program, DeletingTheFormWithTheAboutBoxOpenClosesBoth) {
     form = nullptr;
     EXPECT_FALSE(IsWindow(aboutWindow));
     EXPECT_FALSE(IsWindow(mainWindow));
+}
+
+// A run that ends with the About box still open (the soak's last inputs may
+// leave it so) closes the box before any element is deleted: the sanitizer
+// build reads no freed element.
+TEST_F(Program, ARunEndedWithTheAboutBoxOpenClosesItFirst) {
+    ClickButton(form->infoButton);
+    d.Key(VK_ESCAPE);
+    ClickButton(form->infoButton);  // the first box now waits to be deleted
+    ASSERT_NE(form->aboutForm, nullptr);
+    HWND about = form->aboutForm->hwnd;
+    ASSERT_TRUE(IsWindow(about));
+    Stop();
+    EXPECT_FALSE(IsWindow(about));
 }
 
 // After the exit question is answered No, the window lives on, the timer
@@ -203,8 +217,8 @@ TEST_F(Program, LinksGoToTheShell) {
     std::multiset<std::string> lines;
     for (std::string line; std::getline(s, line);)
         lines.insert(line);
-    EXPECT_EQ(lines, (std::multiset<std::string>{"http://www.example.com", "http://www.example.com/Kelvo.asp",
-                                                 "mailto:info@example.com", "http://www.example.com"}));
+    EXPECT_EQ(lines, (std::multiset<std::string>{"http://www.kelvo.test", "http://www.kelvo.test/Kelvo.asp",
+                                                 "mailto:info@kelvo.test", "http://www.kelvo.test"}));
 }
 
 // Bead moves and About boxes leave no windows, graphics objects or timers

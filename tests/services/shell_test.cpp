@@ -74,8 +74,8 @@ int Children() {
 TEST_F(Shell, TargetArrivesAsOneUnchangedArgument) {
     scratch::EnvOverride path("PATH", bin_);
     const std::string targets[] = {
-        "http://www.example.com/Kelvo.asp",
-        "mailto:info@example.com",
+        "http://www.kelvo.test/Kelvo.asp",
+        "mailto:info@kelvo.test",
         "a b 'c' \"d\" ; $(touch /tmp/kelvo-pwned) `id` | & > x\nsecond line",
     };
     for (const std::string& t : targets)
@@ -132,9 +132,9 @@ TEST_F(Shell, RefusedRequestsStartNothing) {
 TEST_F(Shell, NoOpenerOnPath) {
     scratch::TempDir empty;
     scratch::EnvOverride path("PATH", empty.path());
-    EXPECT_FALSE(TQUtility::ShellOpen("http://www.example.com"));
+    EXPECT_FALSE(TQUtility::ShellOpen("http://www.kelvo.test"));
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(
-                  ShellExecuteW(nullptr, u"open", u"http://www.example.com", nullptr, nullptr, SW_SHOW)),
+                  ShellExecuteW(nullptr, u"open", u"http://www.kelvo.test", nullptr, nullptr, SW_SHOW)),
               2);
 }
 

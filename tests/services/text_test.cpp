@@ -102,8 +102,8 @@ TEST(Text, ReplaceAll) {
         const char* replacement;
         std::string result;
     } cases[] = {
-        {"http://www.example.com", "http://www.", "info@", "info@example.com"},
-        {"example.com", "http://www.", "info@", "example.com"},
+        {"http://www.kelvo.test", "http://www.", "info@", "info@kelvo.test"},
+        {"kelvo.test", "http://www.", "info@", "kelvo.test"},
         {"xaabb", "ab", "b", "xbb"},
         {"aaaab", "ab", "b", "b"},
         {"abab", "ab", "", ""},

@@ -575,8 +575,8 @@ TEST_F(Soak, PersonAtTheKeyboard) {
     // three link targets only.
     usleep(200000);
     std::ifstream f(tempDir + "/opened");
-    const std::set<std::string> links = {"http://www.example.com", "http://www.example.com/Kelvo.asp",
-                                         "mailto:info@example.com"};
+    const std::set<std::string> links = {"http://www.kelvo.test", "http://www.kelvo.test/Kelvo.asp",
+                                         "mailto:info@kelvo.test"};
     for (std::string line; std::getline(f, line);)
         EXPECT_TRUE(links.count(line)) << "opened \"" << line << "\"";
 }

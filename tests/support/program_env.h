@@ -12,6 +12,7 @@
 #include <string>
 
 #include "abacus/formmain.h"
+#include "about/formabout.h"
 #include "framework/registry.h"
 #include "framework/wndproc.h"
 #include "platform/host/headless/headless.h"
@@ -35,8 +36,13 @@ inline std::string PrepareProgramEnvironment(std::string pattern) {
 
 // Ends a run of the program as the entry does after its loop, then forgets
 // the run's elements, so that another run starts as a fresh process would.
+// An About box still open is closed first, as a person must before the main
+// window can close (the box disables it): no element is deleted while a
+// window of the run can still send it messages.
 template <class Form>  // MyGame::FormMain or a test's subclass of it
 void EndProgramRun(Form*& form, platform::headless::Driver& d) {
+    if (form != nullptr && form->aboutForm != nullptr && IsWindow(form->aboutForm->hwnd))
+        SendMessageW(form->aboutForm->hwnd, WM_CLOSE, 0, 0);
     if (form != nullptr && IsWindow(form->hwnd)) DestroyWindow(form->hwnd);
     d.Pump();
     for (TQUtility::GUIElement* e : TQUtility::deferredDeletes)
