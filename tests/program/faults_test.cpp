@@ -164,6 +164,41 @@ TEST_F(Faults, DatabaseLockedByAnotherProcess) {
     EXPECT_EQ(Shown(), kFirst);
 }
 
+// Another process holds the database locked when the program starts, and
+// lets go before the confirmed exit: the captions that could not be read
+// showed empty, and are not saved over the stored ones; a caption typed in
+// that run is saved, and one typed and erased again is not.
+TEST_F(Faults, LockAtStartKeepsTheStoredCaptions) {
+    scratch::TempHome home;
+    SaveFirstRun(home);
+    scratch::NoticeCapture notices;
+    {
+        scratch::LockHolder holder(home.database());
+        ASSERT_TRUE(holder.started()) << "the sqlite3 shell is needed";
+        ASSERT_TRUE(holder.WaitUntilHeld());
+        platform::registry::SetBusyTimeoutMs(300);
+        Start();
+        EXPECT_EQ(Shown(), kEmpty);
+        EXPECT_EQ(holder.Release(), 0);
+    }
+    POINT p = Screen(form->captionBoxes[2], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"nuovo");
+    p = Screen(form->captionBoxes[4], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"via");
+    for (int i = 0; i < 3; ++i)
+        d.Key(VK_BACK);
+    ASSERT_EQ(form->captionBoxes[4]->GetText(), u"");
+    ExitConfirmed();
+    Restart();
+    Captions expected = kFirst;
+    expected[2] = u"nuovo";
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_TRUE(notices.messages.empty()) << "a lock is not damage";
+    EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty());
+}
+
 // Captions long enough that saving them grows the database file.
 Captions LongCaptions() {
     Captions out;

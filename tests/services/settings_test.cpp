@@ -418,6 +418,43 @@ TEST(Settings, LockedDatabase) {
     EXPECT_EQ(LoadSetting(kApp, kCategory, "testo9"), "");
 }
 
+// A load tells a text that could not be read (the database locked by another
+// process, a location that cannot be made) from one that is not stored, in
+// the narrow and the wide form alike.
+TEST(Settings, UnreadableIsToldApartFromMissing) {
+    scratch::TempHome home;
+    SaveSetting(kApp, kCategory, "testo0", "stored");
+    SaveSetting(kApp, kCategory, "testo1", "");
+    auto expect = [](const char* key, const std::string& text, bool unreadable) {
+        SCOPED_TRACE(key);
+        bool narrowFlag = !unreadable, wideFlag = !unreadable;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, key, &narrowFlag), text);
+        EXPECT_EQ(LoadWideSetting(kApp, kCategory, key, &wideFlag), TQUtility::ToWide(text));
+        EXPECT_EQ(narrowFlag, unreadable);
+        EXPECT_EQ(wideFlag, unreadable);
+    };
+    expect("testo0", "stored", false);
+    expect("testo1", "", false);  // stored empty
+    expect("testo2", "", false);  // not stored
+    expect("testo0", "stored", false);
+    {
+        platform::registry::CloseDatabase();
+        scratch::LockHolder holder(home.database());
+        ASSERT_TRUE(holder.started()) << "the sqlite3 shell is needed";
+        ASSERT_TRUE(holder.WaitUntilHeld());
+        expect("testo0", "", true);
+        expect("testo2", "", true);
+        EXPECT_EQ(holder.Release(), 0);
+    }
+    expect("testo0", "stored", false);
+
+    scratch::TempDir dir;
+    scratch::WriteFile(dir.path() + "/plain-file", "not a folder");
+    scratch::EnvOverride xdg("XDG_CONFIG_HOME", dir.path() + "/plain-file/config");
+    platform::registry::CloseDatabase();
+    expect("testo0", "", true);
+}
+
 // A location below a regular file cannot be created: calls fail with an
 // error code, loads are empty, saves do nothing, nothing crashes.
 TEST(Settings, UnusableLocation) {
