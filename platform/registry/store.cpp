@@ -117,26 +117,47 @@ DWORD MakeFolders(const std::string& dir) {
     return ERROR_SUCCESS;
 }
 
+// A file descriptor closed at the end of its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // --- SQLite results ----------------------------------------------------------
 
+// What a look at the file itself reports as damage: SQLite cannot read it
+// as a database, or one of its pages is damaged.
 bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Failures of a call that may come from the file rather than from the call
+// itself, so that the file is looked at (CheckFile) before anything is moved:
+// damage; SQLITE_READONLY on a file this process opened for writing (its
+// header names a write version SQLite does not know, or it was moved away
+// under the connection); a constraint or type failure (the statements keep to
+// the tables this store makes, so these point at a damaged index or record,
+// or at other tables under the store's names); and memory SQLite could not
+// have (a record that claims an absurd size asks for it). A value too large
+// for SQLite is the call's own failure.
+bool MayBeDamage(int rc) {
     switch (rc & 0xFF) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            return true;
-        // On a file this process opened for writing, SQLITE_READONLY comes
-        // from its header (a write version SQLite does not know): saving
-        // would fail for ever. (When the file was moved away under the
-        // connection, the set aside finds another file at the path, or none,
-        // and moves nothing.)
         case SQLITE_READONLY:
-            return true;
-        // The statements are fixed and keep to the constraints and types of
-        // the tables this store makes: these come from the file (a damaged
-        // index or record, or other tables under the store's names).
         case SQLITE_CONSTRAINT:
         case SQLITE_MISMATCH:
-        case SQLITE_TOOBIG:
+        case SQLITE_NOMEM:
             return true;
         default:
             return false;
@@ -231,8 +252,8 @@ public:
     // A prepared statement, kept for the connection's life; reset on return.
     // The statements are fixed and fit the tables this store makes, so one
     // that does not compile (SQLITE_ERROR: a missing column, a missing unique
-    // key) means the file holds other tables under those names: it can never
-    // be used, and counts as not being a database.
+    // key) points at other tables under those names, and is reported as not
+    // being a database (the look at the file decides).
     sqlite3_stmt* Statement(const char* sql, int* rc) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) {
@@ -276,18 +297,29 @@ void DropCached() {
 
 // Reads the schema, which is where SQLite first looks at the file's pages.
 // Besides SQLITE_NOTADB and SQLITE_CORRUPT, a damaged file can give a plain
-// SQLITE_ERROR here (a header naming a file format SQLite does not know) or
-// SQLITE_NOMEM (a record claiming an absurd size): such a file can never be
-// read or written, so these count as not being a database too. A lock or an
-// I/O error does not.
+// SQLITE_ERROR here (a header naming a file format SQLite does not know):
+// the statement is fixed, so this counts as not being a database too. A
+// lock, an I/O error or a want of memory does not.
 int Probe(sqlite3* db) {
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_ERROR || primary == SQLITE_NOMEM ? SQLITE_NOTADB : rc;
+    return (rc & 0xFF) == SQLITE_ERROR ? SQLITE_NOTADB : rc;
+}
+
+// Whether SQLite can still have a megabyte. When it can, a want of memory met
+// on the way was not the process's: a schema that cannot be read for want of
+// memory asks for an absurd amount (a record that claims an absurd size),
+// which only a damaged file does.
+bool MemoryToSpare() {
+    void* block = sqlite3_malloc64(1 << 20);
+    sqlite3_free(block);
+    return block != nullptr;
 }
 
 // Runs one of SQLite's check pragmas; `whole` tells whether it found no
-// fault. Returns the SQLite result of reading the file.
+// fault. Returns the SQLite result of reading the file. The pragmas report a
+// page they could not read for want of memory as a fault of the file, so a
+// report of faults made while SQLite cannot have memory is not believed
+// (SQLITE_NOMEM).
 int RunCheck(sqlite3* db, const char* pragma, bool* whole) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
@@ -297,7 +329,7 @@ int RunCheck(sqlite3* db, const char* pragma, bool* whole) {
         if (rc == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             *whole = text != nullptr && std::string(text) == "ok";
-            rc = SQLITE_OK;
+            rc = *whole || MemoryToSpare() ? SQLITE_OK : SQLITE_NOMEM;
         }
     }
     sqlite3_finalize(s);
@@ -310,6 +342,88 @@ int CheckPages(sqlite3* db) {
     bool whole = false;
     const int rc = RunCheck(db, "PRAGMA quick_check", &whole);
     return rc == SQLITE_OK && !whole ? SQLITE_CORRUPT : rc;
+}
+
+// The shape of the tables under the store's names in `db`, as one text: their
+// columns, their indexes and the columns of those, and anything else made on
+// them (triggers).
+int TableShape(sqlite3* db, std::string* shape) {
+    constexpr const char* kShape =
+        "SELECT m.type, m.name, x.cid, x.name, x.type, x.\"notnull\", x.dflt_value, x.pk, x.hidden "
+        "FROM sqlite_master m, pragma_table_xinfo(m.name) x WHERE m.tbl_name IN ('reg_keys', 'reg_values') "
+        "UNION ALL SELECT m.type, m.name, i.seqno, i.name, i.coll, i.\"desc\", i.cid, i.key, NULL "
+        "FROM sqlite_master m, pragma_index_xinfo(m.name) i WHERE m.tbl_name IN ('reg_keys', 'reg_values') "
+        "UNION ALL SELECT type, name, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM sqlite_master "
+        "WHERE tbl_name IN ('reg_keys', 'reg_values') ORDER BY 1, 2, 3, 4";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, kShape, -1, &s, nullptr);
+    shape->clear();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(s); ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            *shape += text ? text : "\x01";  // NULL, apart from every text
+            *shape += '\0';
+        }
+        *shape += '\n';
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The shape of the tables this store makes: TableShape of a database made
+// in memory for the purpose.
+int StoreShape(std::string* shape) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = TableShape(db, shape);
+    sqlite3_close_v2(db);
+    return rc;
+}
+
+// What the look at a file itself says about it.
+enum class Verdict { Damaged, Sound, Unknown };
+
+// Looks at the file `db` holds open: Damaged when SQLite cannot read it as a
+// database, when it will never write it, when tables under the store's names
+// are not the store's, or when the integrity check (which, unlike the quick
+// check, also compares every index with its table) finds a fault; Sound when
+// none of these; Unknown when the look could not be made (a lock, an I/O
+// error, a real want of memory), with SQLite's result in `rc`.
+Verdict Examine(sqlite3* db, const std::string& path, int* rc) {
+    *rc = Probe(db);
+    if ((*rc & 0xFF) == SQLITE_NOMEM) return MemoryToSpare() ? Verdict::Damaged : Verdict::Unknown;
+    if (*rc != SQLITE_OK) return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+    // Opened for writing, a file the system lets this process write is read
+    // only through its header (a write version SQLite does not know).
+    if (sqlite3_db_readonly(db, "main") == 1 && access(path.c_str(), W_OK) == 0) return Verdict::Damaged;
+    std::string shape, expected;
+    *rc = TableShape(db, &shape);
+    if (*rc != SQLITE_OK) return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+    // No tables of the store's yet: PrepareSchema makes them.
+    if (!shape.empty()) {
+        *rc = StoreShape(&expected);
+        if (*rc != SQLITE_OK) return Verdict::Unknown;
+        if (shape != expected) return Verdict::Damaged;
+    }
+    bool whole = false;
+    *rc = RunCheck(db, "PRAGMA integrity_check", &whole);
+    if (*rc == SQLITE_OK) return whole ? Verdict::Sound : Verdict::Damaged;
+    return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+}
+
+Verdict CheckFile(const std::string& path, int* rc) {
+    sqlite3* db = nullptr;
+    *rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Verdict verdict = Verdict::Unknown;
+    if (*rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        verdict = Examine(db, path, rc);
+    }
+    sqlite3_close_v2(db);
+    return verdict;
 }
 
 // Creates the file (owner-only) when missing, tightens a wider mode, and
@@ -390,56 +504,55 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Sets a damaged file aside under a new name, with the journal that belongs to
-// it, so that nothing is thrown away and the journal is never played back into
-// the fresh database. Runs under an exclusive lock on the folder, and looks at
-// the file again first: another process may have done this already. The file
-// whose schema reads well is moved only when it is still the one that showed
-// the damage (`dev`, `ino`): damage can lie in pages that the look at the
-// schema does not read.
-Result SetAside(const std::string& dir, const std::string& path, dev_t dev, ino_t ino) {
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return Result::Error(ErrnoToError(errno));
-    flock(dirFd, LOCK_EX);
-    Result result = Result::Ok();
-    {
-        sqlite3* probe = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(probe, 1);
-            sqlite3_busy_timeout(probe, busyTimeoutMs);
-            rc = Probe(probe);
-            // Damage in a table, below a whole schema page, is damage too.
-            if (rc == SQLITE_OK) rc = CheckPages(probe);
-        }
-        sqlite3_close_v2(probe);
-        struct stat st {};
-        const bool sameFile =
-            rc == SQLITE_OK && stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
-        if (!IsDamage(rc) && !sameFile) {
-            // Healthy now (set aside by someone else), missing, or locked:
-            // nothing to move. A lock is never taken for damage.
-            flock(dirFd, LOCK_UN);
-            close(dirFd);
-            return (rc & 0xFF) == SQLITE_CANTOPEN || rc == SQLITE_OK ? Result::Ok() : Result::Sqlite(rc);
-        }
-    }
+// Renames the file, with the journal that belongs to it, so that nothing is
+// thrown away and the journal is never played back into the fresh database.
+Result MoveAside(int folder, const std::string& path) {
     std::string aside = path + ".damaged-" + Timestamp();
     for (int n = 2; Exists(aside); ++n)
         aside = path + ".damaged-" + Timestamp() + "-" + std::to_string(n);
-    if (rename(path.c_str(), aside.c_str()) != 0) {
-        result = Result::Error(ErrnoToError(errno));
-    } else {
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            const std::string companion = path + suffix;
-            if (Exists(companion)) (void)rename(companion.c_str(), (aside + suffix).c_str());
-        }
-        fsync(dirFd);
-        Notice("the settings database " + path + " could not be read; it was kept as " + aside +
-               " and a new one was started");
+    if (rename(path.c_str(), aside.c_str()) != 0) return Result::Error(ErrnoToError(errno));
+    for (const char* journal : {"-journal", "-wal", "-shm"}) {
+        const std::string companion = path + journal;
+        if (Exists(companion)) (void)rename(companion.c_str(), (aside + journal).c_str());
     }
-    flock(dirFd, LOCK_UN);
-    close(dirFd);
+    fsync(folder);
+    Notice("the settings database " + path + " could not be read; it was kept as " + aside +
+           " and a new one was started");
+    return Result::Ok();
+}
+
+// After `failure`, which may come from damage (MayBeDamage), on the file
+// `dev`, `ino`: looks at the file at the location itself and sets it aside
+// only when the look finds damage. Ok when the call may be made again (the
+// file was set aside, or is no longer the one that failed: another process
+// set it aside); a sound file that is still the one that failed stays where
+// it is, and the call fails alone with `failure`. Runs under an exclusive lock
+// on the folder: another process may be doing the same.
+Result SetAside(const std::string& dir, const std::string& path, dev_t dev, ino_t ino,
+                const Result& failure) {
+    const Descriptor folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return Result::Error(ErrnoToError(errno));
+    flock(folder.get(), LOCK_EX);
+    int rc = SQLITE_OK;
+    Result result = Result::Ok();
+    switch (CheckFile(path, &rc)) {
+        case Verdict::Damaged:
+            result = MoveAside(folder.get(), path);
+            break;
+        case Verdict::Sound: {
+            struct stat st {};
+            const bool sameFile = stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+            if (sameFile) result = failure;
+            break;
+        }
+        case Verdict::Unknown:
+            // Missing (set aside by someone else): a fresh one is made next.
+            // Locked or unreadable for now: nothing is moved, and a lock is
+            // never taken for damage.
+            if ((rc & 0xFF) != SQLITE_CANTOPEN) result = Result::Sqlite(rc);
+            break;
+    }
+    flock(folder.get(), LOCK_UN);
     return result;
 }
 
@@ -457,7 +570,7 @@ Result Open(Connection** out) {
     }
     DropCached();
 
-    DWORD made = MakeFolders(dir);
+    const DWORD made = MakeFolders(dir);
     if (made != ERROR_SUCCESS) return Result::Error(made);
     struct stat st {};
     if (stat(dir.c_str(), &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) != 0)
@@ -479,8 +592,8 @@ Result Open(Connection** out) {
         const dev_t dev = fresh ? fresh->dev() : 0;
         const ino_t ino = fresh ? fresh->ino() : 0;
         fresh.reset();
-        if (!IsDamage(r.sqlite) || attempt == 1) return r;
-        Result moved = SetAside(dir, path, dev, ino);
+        if (!MayBeDamage(r.sqlite) || attempt == 1) return r;
+        Result moved = SetAside(dir, path, dev, ino, r);
         if (!moved.ok()) return moved;
     }
     return Result::Error(ERROR_BADDB);
@@ -489,8 +602,8 @@ Result Open(Connection** out) {
 // --- Transactions --------------------------------------------------------------
 
 // Runs `body` inside one transaction on the current connection. Damage found on
-// the way sets the file aside, and the body runs once more on the fresh file
-// (where the keys it names no longer exist).
+// the way (confirmed by a look at the file) sets the file aside, and the body
+// runs once more on the fresh file (where the keys it names no longer exist).
 template <class Body>
 DWORD Transaction(bool write, Body body);
 
@@ -521,13 +634,13 @@ DWORD RunTransaction(bool write, Body body) {
             r = Result::Sqlite(rc);
         }
         if (!sqlite3_get_autocommit(c->db())) sqlite3_exec(c->db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        if (r.ok() || !IsDamage(r.sqlite) || attempt == 1) return r.error;
+        if (r.ok() || !MayBeDamage(r.sqlite) || attempt == 1) return r.error;
         const std::string path = c->path();
         const dev_t dev = c->dev();
         const ino_t ino = c->ino();
         DropCached();
         const std::string dir = path.substr(0, path.find_last_of('/'));
-        Result moved = SetAside(dir, path, dev, ino);
+        Result moved = SetAside(dir, path, dev, ino, r);
         if (!moved.ok()) return moved.error;
     }
     return ERROR_BADDB;
@@ -538,12 +651,16 @@ DWORD Transaction(bool write, Body body) {
     return NoteBusy(RunTransaction(write, body));
 }
 
-void BindBytes(sqlite3_stmt* s, int index, const std::vector<std::uint8_t>& bytes) {
+// SQLITE_TOOBIG for more bytes than SQLite takes in one value, which leaves
+// the parameter NULL. Names are far shorter; a value's data may not be.
+int BindBytes(sqlite3_stmt* s, int index, const std::uint8_t* data, std::size_t size) {
     // An empty blob, not NULL: bind_blob with no data would store NULL.
-    if (bytes.empty())
-        sqlite3_bind_zeroblob(s, index, 0);
-    else
-        sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (size == 0) return sqlite3_bind_zeroblob(s, index, 0);
+    return sqlite3_bind_blob64(s, index, data, size, SQLITE_TRANSIENT);
+}
+
+int BindBytes(sqlite3_stmt* s, int index, const std::vector<std::uint8_t>& bytes) {
+    return BindBytes(s, index, bytes.data(), bytes.size());
 }
 
 // The id of the key at `path` (0 for the root), or ERROR_FILE_NOT_FOUND.
@@ -633,7 +750,6 @@ std::uint32_t GetValue(const KeyPath& key, const std::u16string& name, std::uint
 std::uint32_t SetValue(const KeyPath& key, const std::u16string& name, std::uint32_t type,
                        const std::uint8_t* data, std::size_t size) {
     if (size > 0x7FFFFFFF) return ERROR_INVALID_PARAMETER;
-    const std::vector<std::uint8_t> bytes(data, data + size);
     return Transaction(true, [&](Connection& c) {
         sqlite3_int64 id = 0;
         Result r = FindHandleKey(c, key, &id);
@@ -648,7 +764,8 @@ std::uint32_t SetValue(const KeyPath& key, const std::u16string& name, std::uint
         BindBytes(s, 2, Bytes(name));
         BindBytes(s, 3, FoldedBytes(name));
         sqlite3_bind_int64(s, 4, type);
-        BindBytes(s, 5, bytes);
+        rc = BindBytes(s, 5, data, size);
+        if (rc != SQLITE_OK) return Result::Sqlite(rc);
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         return rc == SQLITE_DONE ? Result::Ok() : Result::Sqlite(rc);

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -453,6 +454,59 @@ TEST(Settings, UnreadableIsToldApartFromMissing) {
     scratch::EnvOverride xdg("XDG_CONFIG_HOME", dir.path() + "/plain-file/config");
     platform::registry::CloseDatabase();
     expect("testo0", "", true);
+}
+
+// A value larger than SQLite takes (1,000,000,000 bytes) fails alone: the
+// call returns an error, the file is not set aside, and every caption,
+// the earlier text of that one too, still reads back.
+TEST(Settings, OversizeValueFailsAlone) {
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    for (int k = 0; k < 7; ++k)
+        SaveSetting(kApp, kCategory, "testo" + std::to_string(k), "caption " + std::to_string(k));
+    // Zero pages that are only read, so the test itself needs no gigabyte.
+    const std::size_t size = 1000000001;
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(data, MAP_FAILED);
+    HKEY h = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\TQSettings\\Kelvo.exe\\Categorie", 0, KEY_WRITE, &h), 0);
+    EXPECT_EQ(
+        RegSetValueExW(h, u"testo3", 0, REG_SZ, static_cast<const BYTE*>(data), static_cast<DWORD>(size)),
+        ERROR_INVALID_PARAMETER);
+    RegCloseKey(h);
+    munmap(data, size);
+
+    EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty()) << "a healthy file was set aside";
+    EXPECT_TRUE(notices.messages.empty());
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo" + std::to_string(k)), "caption " + std::to_string(k));
+    EXPECT_EQ(platform::registry::CheckIntegrity(), ERROR_SUCCESS);
+}
+
+// A want of memory wherever it strikes while the file is opened and read
+// (SQLite's heap held to a limit, raised step by step from what it already
+// uses) is not damage: a load comes back whole or empty, nothing is set
+// aside, and with the limit lifted the text reads back.
+TEST(Settings, WantOfMemoryIsNotDamage) {
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    SaveSetting(kApp, kCategory, "testo0", "kept");
+    int failed = 0;
+    for (sqlite3_int64 extra = 0; extra <= 160 * 1024; extra += 1024) {
+        platform::registry::CloseDatabase();
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + extra);
+        const std::string text = LoadSetting(kApp, kCategory, "testo0");
+        sqlite3_hard_heap_limit64(0);
+        failed += text.empty();
+        EXPECT_TRUE(text == "kept" || text.empty()) << "limit " << extra << " bytes above use";
+        ASSERT_TRUE(scratch::DamagedFiles(home.folder()).empty()) << "limit " << extra << " bytes above use";
+    }
+    EXPECT_GT(failed, 0) << "no limit was low enough to make a load fail";
+    EXPECT_LT(failed, 161) << "no limit was high enough to let a load through";
+    platform::registry::CloseDatabase();
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "kept");
+    EXPECT_TRUE(notices.messages.empty());
 }
 
 // A location below a regular file cannot be created: calls fail with an
