@@ -12,6 +12,11 @@
 // write lock at the start of their transaction (BEGIN IMMEDIATE) so that two
 // processes wait for each other through the busy timeout instead of failing
 // on a lock upgrade.
+//
+// The store opens nothing through a symbolic link: the settings folder and
+// the file are opened with O_NOFOLLOW and must belong to the user, and SQLite
+// is given the file's path with every link in the folders above resolved, so
+// that its own no-follow flag refuses a link that appears later.
 #include "platform/registry/store.h"
 
 #include <fcntl.h>
@@ -132,6 +137,61 @@ private:
     int fd_;
 };
 
+// The last refusal told to the user, so that the calls of one run that meet
+// the same refused location say so once.
+std::string lastRefusal;
+
+// A location the store will not use: the user is told why, once, and the
+// call fails as on a folder it cannot reach.
+DWORD Refuse(const std::string& what, const std::string& why) {
+    const std::string message = what + " " + why + "; the settings are neither read nor saved";
+    if (message != lastRefusal) Notice(message);
+    lastRefusal = message;
+    return ERROR_ACCESS_DENIED;
+}
+
+// Checks the settings folder (opened as one) or the file, opened without
+// following a link: it must belong to the user, and the file must be a
+// regular file; one of the user's own that others may use is tightened to
+// `mode`. 0 when it can be used.
+DWORD CheckOwned(int fd, const std::string& what, mode_t mode) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return ErrnoToError(errno);
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return Refuse(what, "is not a regular file");
+    // Root included: a folder or file of another user is theirs to manage.
+    if (st.st_uid != geteuid())
+        return Refuse(what, "belongs to another user (uid " + std::to_string(st.st_uid) + ")");
+    if ((st.st_mode & 077) != 0 && fchmod(fd, mode) != 0) return ErrnoToError(errno);
+    return ERROR_SUCCESS;
+}
+
+// Opens the settings folder `dir` (made beforehand) without following a link
+// and checks it; `real` is its path with the links of the folders above it
+// resolved.
+DWORD OpenFolder(const std::string& dir, int* fd, std::string* real) {
+    *fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const std::string what = "the settings folder " + dir;
+    if (*fd < 0) {
+        const int e = errno;
+        struct stat st {};
+        if (lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return Refuse(what, "is a symbolic link");
+        return ErrnoToError(e);
+    }
+    const DWORD checked = CheckOwned(*fd, what, 0700);
+    if (checked != ERROR_SUCCESS) return checked;
+    char* resolved = realpath(dir.c_str(), nullptr);
+    if (resolved == nullptr) return ErrnoToError(errno);
+    *real = resolved;
+    std::free(resolved);
+    // The resolved path must still name the folder just checked.
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(*fd, &opened) != 0 || lstat(real->c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_SUCCESS;
+}
+
 // --- SQLite results ----------------------------------------------------------
 
 // What a look at the file itself reports as damage: SQLite cannot read it
@@ -224,10 +284,19 @@ std::vector<std::uint8_t> FoldedBytes(const std::u16string& text) {
 
 // --- The connection -------------------------------------------------------------
 
+// Where the database lies: the path as the user's folders name it (what the
+// user is told about), and the settings folder and the file with the links of
+// the folders above resolved (what is opened, locked and renamed).
+struct Location {
+    std::string path;
+    std::string realFolder;
+    std::string realPath;
+};
+
 class Connection {
 public:
-    Connection(sqlite3* db, std::string path, dev_t dev, ino_t ino)
-        : db_(db), path_(std::move(path)), dev_(dev), ino_(ino), pid_(getpid()) {}
+    Connection(sqlite3* db, Location where, dev_t dev, ino_t ino)
+        : db_(db), where_(std::move(where)), dev_(dev), ino_(ino), pid_(getpid()) {}
     ~Connection() {
         for (auto& [sql, stmt] : statements_)
             sqlite3_finalize(stmt);
@@ -237,16 +306,17 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* db() const { return db_; }
-    const std::string& path() const { return path_; }
+    const Location& where() const { return where_; }
     pid_t pid() const { return pid_; }
     dev_t dev() const { return dev_; }
     ino_t ino() const { return ino_; }
 
-    // Still the file at `path`? Another process may have set it aside.
+    // Still the file at `path`? Another process may have set it aside, and a
+    // link put in its place is not the file.
     bool StillCurrent(const std::string& path) const {
-        if (path != path_) return false;
+        if (path != where_.path) return false;
         struct stat st {};
-        return stat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+        return lstat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
     }
 
     // A prepared statement, kept for the connection's life; reset on return.
@@ -272,7 +342,7 @@ public:
 
 private:
     sqlite3* db_;
-    std::string path_;
+    Location where_;
     dev_t dev_;
     ino_t ino_;
     pid_t pid_;
@@ -415,7 +485,7 @@ Verdict Examine(sqlite3* db, const std::string& path, int* rc) {
 
 Verdict CheckFile(const std::string& path, int* rc) {
     sqlite3* db = nullptr;
-    *rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    *rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Verdict verdict = Verdict::Unknown;
     if (*rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
@@ -426,19 +496,22 @@ Verdict CheckFile(const std::string& path, int* rc) {
     return verdict;
 }
 
-// Creates the file (owner-only) when missing, tightens a wider mode, and
-// opens it. The file is made here rather than by SQLite so that it never
-// exists with wider permissions, not even for a moment.
-Result OpenFile(const std::string& path, std::unique_ptr<Connection>* out) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Result::Error(ErrnoToError(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return Result::Error(ERROR_ACCESS_DENIED);
+// Opens the database in the settings folder `folder` (checked by OpenFolder):
+// creates it owner-only when missing, refuses a link and a file of another
+// user, tightens a wider mode, and hands the file to SQLite. The file is made
+// here rather than by SQLite so that it never exists with wider permissions,
+// not even for a moment.
+Result OpenFile(int folder, const Location& where, std::unique_ptr<Connection>* out) {
+    const std::string what = "the settings database " + where.path;
+    const Descriptor fd(openat(folder, "registry.sqlite3", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == ELOOP) return Result::Error(Refuse(what, "is a symbolic link"));
+        return Result::Error(ErrnoToError(errno));
     }
-    if ((st.st_mode & 077) != 0) (void)fchmod(fd, 0600);
-    close(fd);
+    const DWORD checked = CheckOwned(fd.get(), what, 0600);
+    if (checked != ERROR_SUCCESS) return Result::Error(checked);
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return Result::Error(ErrnoToError(errno));
 
     // The store holds a handful of short values: SQLite's default bulk
     // page-cache allocation and lookaside buffers per connection would take
@@ -452,14 +525,15 @@ Result OpenFile(const std::string& path, std::unique_ptr<Connection>* out) {
     (void)configured;
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(where.realPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return Result::Sqlite(rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, EffectiveBusyTimeoutMs());
-    *out = std::make_unique<Connection>(db, path, st.st_dev, st.st_ino);
+    *out = std::make_unique<Connection>(db, where, st.st_dev, st.st_ino);
     return Result::Ok();
 }
 
@@ -506,18 +580,19 @@ bool Exists(const std::string& path) {
 
 // Renames the file, with the journal that belongs to it, so that nothing is
 // thrown away and the journal is never played back into the fresh database.
-Result MoveAside(int folder, const std::string& path) {
-    std::string aside = path + ".damaged-" + Timestamp();
-    for (int n = 2; Exists(aside); ++n)
-        aside = path + ".damaged-" + Timestamp() + "-" + std::to_string(n);
-    if (rename(path.c_str(), aside.c_str()) != 0) return Result::Error(ErrnoToError(errno));
+Result MoveAside(int folder, const Location& where) {
+    std::string suffix = ".damaged-" + Timestamp();
+    for (int n = 2; Exists(where.realPath + suffix); ++n)
+        suffix = ".damaged-" + Timestamp() + "-" + std::to_string(n);
+    const std::string aside = where.realPath + suffix;
+    if (rename(where.realPath.c_str(), aside.c_str()) != 0) return Result::Error(ErrnoToError(errno));
     for (const char* journal : {"-journal", "-wal", "-shm"}) {
-        const std::string companion = path + journal;
+        const std::string companion = where.realPath + journal;
         if (Exists(companion)) (void)rename(companion.c_str(), (aside + journal).c_str());
     }
     fsync(folder);
-    Notice("the settings database " + path + " could not be read; it was kept as " + aside +
-           " and a new one was started");
+    Notice("the settings database " + where.path + " could not be read; it was kept as " + where.path +
+           suffix + " and a new one was started");
     return Result::Ok();
 }
 
@@ -528,20 +603,20 @@ Result MoveAside(int folder, const std::string& path) {
 // set it aside); a sound file that is still the one that failed stays where
 // it is, and the call fails alone with `failure`. Runs under an exclusive lock
 // on the folder: another process may be doing the same.
-Result SetAside(const std::string& dir, const std::string& path, dev_t dev, ino_t ino,
-                const Result& failure) {
-    const Descriptor folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+Result SetAside(const Location& where, dev_t dev, ino_t ino, const Result& failure) {
+    const Descriptor folder(open(where.realFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0) return Result::Error(ErrnoToError(errno));
     flock(folder.get(), LOCK_EX);
     int rc = SQLITE_OK;
     Result result = Result::Ok();
-    switch (CheckFile(path, &rc)) {
+    switch (CheckFile(where.realPath, &rc)) {
         case Verdict::Damaged:
-            result = MoveAside(folder.get(), path);
+            result = MoveAside(folder.get(), where);
             break;
         case Verdict::Sound: {
             struct stat st {};
-            const bool sameFile = stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+            const bool sameFile =
+                lstat(where.realPath.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
             if (sameFile) result = failure;
             break;
         }
@@ -561,10 +636,10 @@ Result Open(Connection** out) {
     const std::string home = ConfigHome();
     if (home.empty()) return Result::Error(ERROR_PATH_NOT_FOUND);
     const std::string dir = home + "/kelvo";
-    const std::string path = dir + "/registry.sqlite3";
+    Location where{dir + "/registry.sqlite3", {}, {}};
 
     std::unique_ptr<Connection>& c = cached();
-    if (c && c->pid() == getpid() && c->StillCurrent(path)) {
+    if (c && c->pid() == getpid() && c->StillCurrent(where.path)) {
         *out = c.get();
         return Result::Ok();
     }
@@ -572,19 +647,22 @@ Result Open(Connection** out) {
 
     const DWORD made = MakeFolders(dir);
     if (made != ERROR_SUCCESS) return Result::Error(made);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) != 0)
-        (void)chmod(dir.c_str(), 0700);
+    int folderFd = -1;
+    const DWORD usable = OpenFolder(dir, &folderFd, &where.realFolder);
+    const Descriptor folder(folderFd);
+    if (usable != ERROR_SUCCESS) return Result::Error(usable);
+    where.realPath = where.realFolder + "/registry.sqlite3";
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<Connection> fresh;
-        Result r = OpenFile(path, &fresh);
+        Result r = OpenFile(folder.get(), where, &fresh);
         if (r.ok()) r = PrepareSchema(*fresh);
         if (r.ok()) {
             // Only now: the pragma reads the schema, so before PrepareSchema
             // it would wait out the busy timeout a second time under another
             // process's lock.
             sqlite3_exec(fresh->db(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+            lastRefusal.clear();
             c = std::move(fresh);
             *out = c.get();
             return r;
@@ -593,7 +671,7 @@ Result Open(Connection** out) {
         const ino_t ino = fresh ? fresh->ino() : 0;
         fresh.reset();
         if (!MayBeDamage(r.sqlite) || attempt == 1) return r;
-        Result moved = SetAside(dir, path, dev, ino, r);
+        Result moved = SetAside(where, dev, ino, r);
         if (!moved.ok()) return moved;
     }
     return Result::Error(ERROR_BADDB);
@@ -635,12 +713,11 @@ DWORD RunTransaction(bool write, Body body) {
         }
         if (!sqlite3_get_autocommit(c->db())) sqlite3_exec(c->db(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (r.ok() || !MayBeDamage(r.sqlite) || attempt == 1) return r.error;
-        const std::string path = c->path();
+        const Location where = c->where();
         const dev_t dev = c->dev();
         const ino_t ino = c->ino();
         DropCached();
-        const std::string dir = path.substr(0, path.find_last_of('/'));
-        Result moved = SetAside(dir, path, dev, ino, r);
+        Result moved = SetAside(where, dev, ino, r);
         if (!moved.ok()) return moved.error;
     }
     return ERROR_BADDB;

@@ -17,6 +17,12 @@
 // that fails for a reason of its own (a value too large, a want of memory)
 // fails alone, with an error code, and the file stays where it is.
 //
+// A settings folder or file that is a symbolic link or belongs to another
+// user (root included) is refused: every call fails with
+// ERROR_ACCESS_DENIED, nothing is written, and a notice says why, once for
+// as long as the same refusal lasts. One of the user's own that others may
+// use is tightened to owner-only and used.
+//
 // The connection is opened on first use and kept; it is reopened when the
 // resolved location changes (XDG_CONFIG_HOME or HOME changed) or when the file
 // at that location is no longer the one that is open (another process set it

@@ -199,6 +199,34 @@ TEST_F(Faults, LockAtStartKeepsTheStoredCaptions) {
     EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty());
 }
 
+// A settings folder that is a symbolic link (here to the folder of another
+// home that holds captions) is refused: the program starts with empty
+// captions and works; at the confirmed exit the captions it could not read
+// are not saved, the one typed is tried and fails harmlessly, nothing behind
+// the link changes, and one notice says why.
+TEST_F(Faults, RefusedSettingsLocation) {
+    scratch::TempHome other;
+    SaveFirstRun(other);
+    const std::string bytes = scratch::ReadFile(other.database());
+    scratch::TempHome home;
+    std::filesystem::create_directories(home.config());
+    ASSERT_EQ(symlink(other.folder().c_str(), home.folder().c_str()), 0);
+
+    scratch::NoticeCapture notices;
+    RunWith(home.config());
+    EXPECT_EQ(Shown(), kEmpty);
+    ExpectBeadsMove();
+    POINT p = Screen(form->captionBoxes[0], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"nuovo");
+    ExitConfirmed();
+    EXPECT_TRUE(scratch::ReadFile(other.database()) == bytes) << "the folder behind the link was written";
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_NE(notices.messages[0].find(home.folder()), std::string::npos) << notices.messages[0];
+    RunWith(other.config());
+    EXPECT_EQ(Shown(), kFirst);
+}
+
 // Captions long enough that saving them grows the database file.
 Captions LongCaptions() {
     Captions out;

@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -507,6 +509,115 @@ TEST(Settings, WantOfMemoryIsNotDamage) {
     platform::registry::CloseDatabase();
     EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "kept");
     EXPECT_TRUE(notices.messages.empty());
+}
+
+// The settings file as a symbolic link (to another program's database), and
+// the settings folder as one: neither is followed. The target keeps its
+// bytes and its mode, loads are empty and unreadable, saves store nothing,
+// and one notice says why, however many calls meet it. A link in the folders
+// above the settings folder is the user's own layout and is used.
+TEST(Settings, LinksAreNotFollowed) {
+    for (bool folderLink : {false, true}) {
+        SCOPED_TRACE(folderLink ? "the folder is a link" : "the file is a link");
+        scratch::TempHome home;
+        scratch::NoticeCapture notices;
+        const std::string elsewhere = home.root() + "/elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        chmod(elsewhere.c_str(), 0755);
+        const std::string other = elsewhere + (folderLink ? "/registry.sqlite3" : "/other.sqlite3");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        chmod(other.c_str(), 0644);
+        const std::string bytes = scratch::ReadFile(other);
+        std::filesystem::create_directories(home.config());
+        if (folderLink) {
+            ASSERT_EQ(symlink(elsewhere.c_str(), home.folder().c_str()), 0);
+        } else {
+            std::filesystem::create_directories(home.folder());
+            ASSERT_EQ(symlink(other.c_str(), home.database().c_str()), 0);
+        }
+
+        bool unreadable = false;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0", &unreadable), "");
+        EXPECT_TRUE(unreadable);
+        SaveSetting(kApp, kCategory, "testo0", "lost");
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "");
+
+        EXPECT_TRUE(scratch::ReadFile(other) == bytes) << "the link's target was written";
+        struct stat st {};
+        ASSERT_EQ(stat(other.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        ASSERT_EQ(stat(elsewhere.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0755u);
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_NE(notices.messages[0].find("is a symbolic link"), std::string::npos) << notices.messages[0];
+    }
+
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    const std::string real = home.root() + "/real-config";
+    std::filesystem::create_directories(real);
+    std::filesystem::remove_all(home.config());
+    ASSERT_EQ(symlink(real.c_str(), home.config().c_str()), 0);
+    SaveSetting(kApp, kCategory, "testo0", "through the user's link");
+    platform::registry::CloseDatabase();
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "through the user's link");
+    EXPECT_TRUE(std::filesystem::exists(real + "/kelvo/registry.sqlite3"));
+    EXPECT_TRUE(notices.messages.empty());
+}
+
+// A settings folder or file that belongs to another user is refused, even
+// by root: loads are empty and unreadable, saves store nothing, the file
+// keeps its bytes, and one notice says why; given back, it is used again. One
+// of the user's own that others may use is tightened to the owner's only and
+// used. Giving a file to another user needs root.
+TEST(Settings, AnotherUsersFolderOrFileIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the settings folder and file to 'nobody'";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user 'nobody'";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "the folder belongs to nobody" : "the file belongs to nobody");
+        scratch::TempHome home;
+        scratch::NoticeCapture notices;
+        SaveSetting(kApp, kCategory, "testo0", "before");
+        platform::registry::CloseDatabase();
+        const std::string given = folder ? home.folder() : home.database();
+        ASSERT_EQ(chown(given.c_str(), uid, gid), 0);
+        const std::string bytes = scratch::ReadFile(home.database());
+
+        bool unreadable = false;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0", &unreadable), "");
+        EXPECT_TRUE(unreadable);
+        SaveSetting(kApp, kCategory, "testo0", "after");
+        SaveSetting(kApp, kCategory, "testo1", "after");
+        EXPECT_TRUE(scratch::ReadFile(home.database()) == bytes) << "another user's file was written";
+        struct stat st {};
+        ASSERT_EQ(stat(given.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid);
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_NE(notices.messages[0].find("belongs to another user"), std::string::npos)
+            << notices.messages[0];
+        EXPECT_NE(notices.messages[0].find(given), std::string::npos) << notices.messages[0];
+
+        ASSERT_EQ(chown(given.c_str(), geteuid(), getegid()), 0);
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "before");
+    }
+
+    scratch::TempHome home;
+    SaveSetting(kApp, kCategory, "testo0", "before");
+    platform::registry::CloseDatabase();
+    ASSERT_EQ(chmod(home.folder().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(home.database().c_str(), 0666), 0);
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "before");
+    struct stat st {};
+    ASSERT_EQ(stat(home.folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(home.database().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // A location below a regular file cannot be created: calls fail with an
