@@ -46,8 +46,8 @@ bool AskYesNo(const char* text, const char* caption) {
 // The captions use the wide form of the store: the stored layout (UTF-16
 // units in a REG_SZ value) is the narrow form's, so captions saved the old
 // way read back unchanged, and characters above U+00FF survive the round trip.
-std::u16string LoadCaption(int k) {
-    return LoadWideSetting(kApplication, kCategory, CaptionKey(k));
+std::u16string LoadCaption(int k, bool* unreadable) {
+    return LoadWideSetting(kApplication, kCategory, CaptionKey(k), unreadable);
 }
 
 void SaveCaption(int k, const std::u16string& text) {
@@ -96,8 +96,12 @@ void FormMain::OnMenuCommand(GUIElement* item) {
 bool FormMain::ConfirmClose() {
     if (!AskYesNo("Vuoi realmente uscire?", "Uscita")) return false;
     if (tickTimer != nullptr && tickTimer->running) tickTimer->Stop();
-    for (int k = 0; k < RodCount; ++k)
-        SaveCaption(k, captionBoxes[k] != nullptr ? captionBoxes[k]->GetText() : std::u16string());
+    for (int k = 0; k < RodCount; ++k) {
+        const std::u16string text =
+            captionBoxes[k] != nullptr ? captionBoxes[k]->GetText() : std::u16string();
+        if (captionUnreadable[k] && text.empty()) continue;
+        SaveCaption(k, text);
+    }
     return true;
 }
 

@@ -46,7 +46,8 @@ FormMain::FormMain(HINSTANCE module, const std::string& caption)
       displayTextColor(0),
       cells{},
       rodCounters{},
-      captionBoxes{} {
+      captionBoxes{},
+      captionUnreadable{} {
     font = new FontSpec("Lucida Console", 14);
     displayFont = new FontSpec("Arial", 22);
     displayFont->bold = true;
@@ -135,7 +136,7 @@ void FormMain::BuildContents() {
 
     for (int k = 0; k < RodCount; ++k) {
         captionBoxes[k] = new TextBox(this, std::string());
-        captionBoxes[k]->SetText(LoadCaption(k));
+        captionBoxes[k]->SetText(LoadCaption(k, &captionUnreadable[k]));
         captionBoxes[k]->onChar = RouteChar;
         captionBoxes[k]->SetSize(180, 25);
         captionBoxes[k]->SetPosition(420, 113 + 40 * k);

@@ -35,8 +35,9 @@ extern const char* const AboutNotice;
 std::string MainCaption();
 
 // Rod caption k (0..6) as stored under "Kelvo.exe", "Categorie", "testo<k>";
-// empty when nothing is stored. Wide, so every character comes back as typed.
-std::u16string LoadCaption(int k);
+// empty when nothing is stored, and when the store could not be read, which
+// `unreadable` tells apart. Wide, so every character comes back as typed.
+std::u16string LoadCaption(int k, bool* unreadable = nullptr);
 void SaveCaption(int k, const std::u16string& text);
 
 // The exit question's kind of message box; true only for Yes.
@@ -68,6 +69,10 @@ public:
     TQUtility::ImageFrame* cells[CellCount];
     TQUtility::CellControl* rodCounters[RodCount];
     TQUtility::TextBox* captionBoxes[RodCount];
+    // Caption k could not be read at start (another program held the settings
+    // locked, or they cannot be used), so its box showed empty: while it is
+    // still empty, the exit saves nothing over the stored caption.
+    bool captionUnreadable[RodCount];
 
     // Creates and shows the window; the contents are built while it is made.
     FormMain(HINSTANCE module, const std::string& caption);

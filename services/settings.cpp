@@ -37,7 +37,7 @@ HKEY WalkPath(const std::string& application, const std::string& category, REGSA
 // zeros. The first query uses a buffer that fits every caption; a larger
 // value is read again at the size the registry reports, so nothing saved is
 // lost.
-std::u16string ReadText(HKEY key, const std::u16string& name) {
+std::u16string ReadText(HKEY key, const std::u16string& name, bool* unreadable) {
     std::vector<BYTE> buffer(4096);
     DWORD type = REG_NONE;
     DWORD size = static_cast<DWORD>(buffer.size());
@@ -47,6 +47,7 @@ std::u16string ReadText(HKEY key, const std::u16string& name) {
         buffer.resize(size);
         rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, buffer.data(), &size);
     }
+    *unreadable = rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND;
     std::u16string text;
     if (rc != ERROR_SUCCESS) return text;
     for (DWORD i = 0; i < size; i += 2) {
@@ -84,16 +85,20 @@ void WriteText(const std::string& application, const std::string& category, cons
 }  // namespace
 
 std::u16string LoadWideSetting(const std::string& application, const std::string& category,
-                               const std::string& key) {
-    HKEY handle = WalkPath(application, category, KEY_READ);
-    if (!handle) return {};
-    std::u16string text = ReadText(handle, ToWide(key));
-    RegCloseKey(handle);
+                               const std::string& key, bool* unreadable) {
+    bool failed = true;
+    std::u16string text;
+    if (HKEY handle = WalkPath(application, category, KEY_READ)) {
+        text = ReadText(handle, ToWide(key), &failed);
+        RegCloseKey(handle);
+    }
+    if (unreadable) *unreadable = failed;
     return text;
 }
 
-std::string LoadSetting(const std::string& application, const std::string& category, const std::string& key) {
-    return ToNarrow(LoadWideSetting(application, category, key));
+std::string LoadSetting(const std::string& application, const std::string& category, const std::string& key,
+                        bool* unreadable) {
+    return ToNarrow(LoadWideSetting(application, category, key, unreadable));
 }
 
 void SaveWideSetting(const std::string& application, const std::string& category, const std::string& key,

@@ -12,6 +12,11 @@
 // write lock at the start of their transaction (BEGIN IMMEDIATE) so that two
 // processes wait for each other through the busy timeout instead of failing
 // on a lock upgrade.
+//
+// The store opens nothing through a symbolic link: the settings folder and
+// the file are opened with O_NOFOLLOW and must belong to the user, and SQLite
+// is given the file's path with every link in the folders above resolved, so
+// that its own no-follow flag refuses a link that appears later.
 #include "platform/registry/store.h"
 
 #include <fcntl.h>
@@ -117,26 +122,102 @@ DWORD MakeFolders(const std::string& dir) {
     return ERROR_SUCCESS;
 }
 
+// A file descriptor closed at the end of its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The last refusal told to the user, so that the calls of one run that meet
+// the same refused location say so once.
+std::string lastRefusal;
+
+// A location the store will not use: the user is told why, once, and the
+// call fails as on a folder it cannot reach.
+DWORD Refuse(const std::string& what, const std::string& why) {
+    const std::string message = what + " " + why + "; the settings are neither read nor saved";
+    if (message != lastRefusal) Notice(message);
+    lastRefusal = message;
+    return ERROR_ACCESS_DENIED;
+}
+
+// Checks the settings folder (opened as one) or the file, opened without
+// following a link: it must belong to the user, and the file must be a
+// regular file; one of the user's own that others may use is tightened to
+// `mode`. 0 when it can be used.
+DWORD CheckOwned(int fd, const std::string& what, mode_t mode) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return ErrnoToError(errno);
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return Refuse(what, "is not a regular file");
+    // Root included: a folder or file of another user is theirs to manage.
+    if (st.st_uid != geteuid())
+        return Refuse(what, "belongs to another user (uid " + std::to_string(st.st_uid) + ")");
+    if ((st.st_mode & 077) != 0 && fchmod(fd, mode) != 0) return ErrnoToError(errno);
+    return ERROR_SUCCESS;
+}
+
+// Opens the settings folder `dir` (made beforehand) without following a link
+// and checks it; `real` is its path with the links of the folders above it
+// resolved.
+DWORD OpenFolder(const std::string& dir, int* fd, std::string* real) {
+    *fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const std::string what = "the settings folder " + dir;
+    if (*fd < 0) {
+        const int e = errno;
+        struct stat st {};
+        if (lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return Refuse(what, "is a symbolic link");
+        return ErrnoToError(e);
+    }
+    const DWORD checked = CheckOwned(*fd, what, 0700);
+    if (checked != ERROR_SUCCESS) return checked;
+    char* resolved = realpath(dir.c_str(), nullptr);
+    if (resolved == nullptr) return ErrnoToError(errno);
+    *real = resolved;
+    std::free(resolved);
+    // The resolved path must still name the folder just checked.
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(*fd, &opened) != 0 || lstat(real->c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_SUCCESS;
+}
+
 // --- SQLite results ----------------------------------------------------------
 
+// What a look at the file itself reports as damage: SQLite cannot read it
+// as a database, or one of its pages is damaged.
 bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Failures of a call that may come from the file rather than from the call
+// itself, so that the file is looked at (CheckFile) before anything is moved:
+// damage; SQLITE_READONLY on a file this process opened for writing (its
+// header names a write version SQLite does not know, or it was moved away
+// under the connection); a constraint or type failure (the statements keep to
+// the tables this store makes, so these point at a damaged index or record,
+// or at other tables under the store's names); and memory SQLite could not
+// have (a record that claims an absurd size asks for it). A value too large
+// for SQLite is the call's own failure.
+bool MayBeDamage(int rc) {
     switch (rc & 0xFF) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            return true;
-        // On a file this process opened for writing, SQLITE_READONLY comes
-        // from its header (a write version SQLite does not know): saving
-        // would fail for ever. (When the file was moved away under the
-        // connection, the set aside finds another file at the path, or none,
-        // and moves nothing.)
         case SQLITE_READONLY:
-            return true;
-        // The statements are fixed and keep to the constraints and types of
-        // the tables this store makes: these come from the file (a damaged
-        // index or record, or other tables under the store's names).
         case SQLITE_CONSTRAINT:
         case SQLITE_MISMATCH:
-        case SQLITE_TOOBIG:
+        case SQLITE_NOMEM:
             return true;
         default:
             return false;
@@ -203,10 +284,19 @@ std::vector<std::uint8_t> FoldedBytes(const std::u16string& text) {
 
 // --- The connection -------------------------------------------------------------
 
+// Where the database lies: the path as the user's folders name it (what the
+// user is told about), and the settings folder and the file with the links of
+// the folders above resolved (what is opened, locked and renamed).
+struct Location {
+    std::string path;
+    std::string realFolder;
+    std::string realPath;
+};
+
 class Connection {
 public:
-    Connection(sqlite3* db, std::string path, dev_t dev, ino_t ino)
-        : db_(db), path_(std::move(path)), dev_(dev), ino_(ino), pid_(getpid()) {}
+    Connection(sqlite3* db, Location where, dev_t dev, ino_t ino)
+        : db_(db), where_(std::move(where)), dev_(dev), ino_(ino), pid_(getpid()) {}
     ~Connection() {
         for (auto& [sql, stmt] : statements_)
             sqlite3_finalize(stmt);
@@ -216,23 +306,24 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* db() const { return db_; }
-    const std::string& path() const { return path_; }
+    const Location& where() const { return where_; }
     pid_t pid() const { return pid_; }
     dev_t dev() const { return dev_; }
     ino_t ino() const { return ino_; }
 
-    // Still the file at `path`? Another process may have set it aside.
+    // Still the file at `path`? Another process may have set it aside, and a
+    // link put in its place is not the file.
     bool StillCurrent(const std::string& path) const {
-        if (path != path_) return false;
+        if (path != where_.path) return false;
         struct stat st {};
-        return stat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+        return lstat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
     }
 
     // A prepared statement, kept for the connection's life; reset on return.
     // The statements are fixed and fit the tables this store makes, so one
     // that does not compile (SQLITE_ERROR: a missing column, a missing unique
-    // key) means the file holds other tables under those names: it can never
-    // be used, and counts as not being a database.
+    // key) points at other tables under those names, and is reported as not
+    // being a database (the look at the file decides).
     sqlite3_stmt* Statement(const char* sql, int* rc) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) {
@@ -251,7 +342,7 @@ public:
 
 private:
     sqlite3* db_;
-    std::string path_;
+    Location where_;
     dev_t dev_;
     ino_t ino_;
     pid_t pid_;
@@ -276,18 +367,29 @@ void DropCached() {
 
 // Reads the schema, which is where SQLite first looks at the file's pages.
 // Besides SQLITE_NOTADB and SQLITE_CORRUPT, a damaged file can give a plain
-// SQLITE_ERROR here (a header naming a file format SQLite does not know) or
-// SQLITE_NOMEM (a record claiming an absurd size): such a file can never be
-// read or written, so these count as not being a database too. A lock or an
-// I/O error does not.
+// SQLITE_ERROR here (a header naming a file format SQLite does not know):
+// the statement is fixed, so this counts as not being a database too. A
+// lock, an I/O error or a want of memory does not.
 int Probe(sqlite3* db) {
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_ERROR || primary == SQLITE_NOMEM ? SQLITE_NOTADB : rc;
+    return (rc & 0xFF) == SQLITE_ERROR ? SQLITE_NOTADB : rc;
+}
+
+// Whether SQLite can still have a megabyte. When it can, a want of memory met
+// on the way was not the process's: a schema that cannot be read for want of
+// memory asks for an absurd amount (a record that claims an absurd size),
+// which only a damaged file does.
+bool MemoryToSpare() {
+    void* block = sqlite3_malloc64(1 << 20);
+    sqlite3_free(block);
+    return block != nullptr;
 }
 
 // Runs one of SQLite's check pragmas; `whole` tells whether it found no
-// fault. Returns the SQLite result of reading the file.
+// fault. Returns the SQLite result of reading the file. The pragmas report a
+// page they could not read for want of memory as a fault of the file, so a
+// report of faults made while SQLite cannot have memory is not believed
+// (SQLITE_NOMEM).
 int RunCheck(sqlite3* db, const char* pragma, bool* whole) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
@@ -297,7 +399,7 @@ int RunCheck(sqlite3* db, const char* pragma, bool* whole) {
         if (rc == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             *whole = text != nullptr && std::string(text) == "ok";
-            rc = SQLITE_OK;
+            rc = *whole || MemoryToSpare() ? SQLITE_OK : SQLITE_NOMEM;
         }
     }
     sqlite3_finalize(s);
@@ -312,19 +414,104 @@ int CheckPages(sqlite3* db) {
     return rc == SQLITE_OK && !whole ? SQLITE_CORRUPT : rc;
 }
 
-// Creates the file (owner-only) when missing, tightens a wider mode, and
-// opens it. The file is made here rather than by SQLite so that it never
-// exists with wider permissions, not even for a moment.
-Result OpenFile(const std::string& path, std::unique_ptr<Connection>* out) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Result::Error(ErrnoToError(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return Result::Error(ERROR_ACCESS_DENIED);
+// The shape of the tables under the store's names in `db`, as one text: their
+// columns, their indexes and the columns of those, and anything else made on
+// them (triggers).
+int TableShape(sqlite3* db, std::string* shape) {
+    constexpr const char* kShape =
+        "SELECT m.type, m.name, x.cid, x.name, x.type, x.\"notnull\", x.dflt_value, x.pk, x.hidden "
+        "FROM sqlite_master m, pragma_table_xinfo(m.name) x WHERE m.tbl_name IN ('reg_keys', 'reg_values') "
+        "UNION ALL SELECT m.type, m.name, i.seqno, i.name, i.coll, i.\"desc\", i.cid, i.key, NULL "
+        "FROM sqlite_master m, pragma_index_xinfo(m.name) i WHERE m.tbl_name IN ('reg_keys', 'reg_values') "
+        "UNION ALL SELECT type, name, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM sqlite_master "
+        "WHERE tbl_name IN ('reg_keys', 'reg_values') ORDER BY 1, 2, 3, 4";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, kShape, -1, &s, nullptr);
+    shape->clear();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(s); ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            *shape += text ? text : "\x01";  // NULL, apart from every text
+            *shape += '\0';
+        }
+        *shape += '\n';
+        rc = SQLITE_OK;
     }
-    if ((st.st_mode & 077) != 0) (void)fchmod(fd, 0600);
-    close(fd);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The shape of the tables this store makes: TableShape of a database made
+// in memory for the purpose.
+int StoreShape(std::string* shape) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = TableShape(db, shape);
+    sqlite3_close_v2(db);
+    return rc;
+}
+
+// What the look at a file itself says about it.
+enum class Verdict { Damaged, Sound, Unknown };
+
+// Looks at the file `db` holds open: Damaged when SQLite cannot read it as a
+// database, when it will never write it, when tables under the store's names
+// are not the store's, or when the integrity check (which, unlike the quick
+// check, also compares every index with its table) finds a fault; Sound when
+// none of these; Unknown when the look could not be made (a lock, an I/O
+// error, a real want of memory), with SQLite's result in `rc`.
+Verdict Examine(sqlite3* db, const std::string& path, int* rc) {
+    *rc = Probe(db);
+    if ((*rc & 0xFF) == SQLITE_NOMEM) return MemoryToSpare() ? Verdict::Damaged : Verdict::Unknown;
+    if (*rc != SQLITE_OK) return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+    // Opened for writing, a file the system lets this process write is read
+    // only through its header (a write version SQLite does not know).
+    if (sqlite3_db_readonly(db, "main") == 1 && access(path.c_str(), W_OK) == 0) return Verdict::Damaged;
+    std::string shape, expected;
+    *rc = TableShape(db, &shape);
+    if (*rc != SQLITE_OK) return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+    // No tables of the store's yet: PrepareSchema makes them.
+    if (!shape.empty()) {
+        *rc = StoreShape(&expected);
+        if (*rc != SQLITE_OK) return Verdict::Unknown;
+        if (shape != expected) return Verdict::Damaged;
+    }
+    bool whole = false;
+    *rc = RunCheck(db, "PRAGMA integrity_check", &whole);
+    if (*rc == SQLITE_OK) return whole ? Verdict::Sound : Verdict::Damaged;
+    return IsDamage(*rc) ? Verdict::Damaged : Verdict::Unknown;
+}
+
+Verdict CheckFile(const std::string& path, int* rc) {
+    sqlite3* db = nullptr;
+    *rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    Verdict verdict = Verdict::Unknown;
+    if (*rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        verdict = Examine(db, path, rc);
+    }
+    sqlite3_close_v2(db);
+    return verdict;
+}
+
+// Opens the database in the settings folder `folder` (checked by OpenFolder):
+// creates it owner-only when missing, refuses a link and a file of another
+// user, tightens a wider mode, and hands the file to SQLite. The file is made
+// here rather than by SQLite so that it never exists with wider permissions,
+// not even for a moment.
+Result OpenFile(int folder, const Location& where, std::unique_ptr<Connection>* out) {
+    const std::string what = "the settings database " + where.path;
+    const Descriptor fd(openat(folder, "registry.sqlite3", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == ELOOP) return Result::Error(Refuse(what, "is a symbolic link"));
+        return Result::Error(ErrnoToError(errno));
+    }
+    const DWORD checked = CheckOwned(fd.get(), what, 0600);
+    if (checked != ERROR_SUCCESS) return Result::Error(checked);
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return Result::Error(ErrnoToError(errno));
 
     // The store holds a handful of short values: SQLite's default bulk
     // page-cache allocation and lookaside buffers per connection would take
@@ -338,14 +525,15 @@ Result OpenFile(const std::string& path, std::unique_ptr<Connection>* out) {
     (void)configured;
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(where.realPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return Result::Sqlite(rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, EffectiveBusyTimeoutMs());
-    *out = std::make_unique<Connection>(db, path, st.st_dev, st.st_ino);
+    *out = std::make_unique<Connection>(db, where, st.st_dev, st.st_ino);
     return Result::Ok();
 }
 
@@ -390,56 +578,56 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Sets a damaged file aside under a new name, with the journal that belongs to
-// it, so that nothing is thrown away and the journal is never played back into
-// the fresh database. Runs under an exclusive lock on the folder, and looks at
-// the file again first: another process may have done this already. The file
-// whose schema reads well is moved only when it is still the one that showed
-// the damage (`dev`, `ino`): damage can lie in pages that the look at the
-// schema does not read.
-Result SetAside(const std::string& dir, const std::string& path, dev_t dev, ino_t ino) {
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return Result::Error(ErrnoToError(errno));
-    flock(dirFd, LOCK_EX);
+// Renames the file, with the journal that belongs to it, so that nothing is
+// thrown away and the journal is never played back into the fresh database.
+Result MoveAside(int folder, const Location& where) {
+    std::string suffix = ".damaged-" + Timestamp();
+    for (int n = 2; Exists(where.realPath + suffix); ++n)
+        suffix = ".damaged-" + Timestamp() + "-" + std::to_string(n);
+    const std::string aside = where.realPath + suffix;
+    if (rename(where.realPath.c_str(), aside.c_str()) != 0) return Result::Error(ErrnoToError(errno));
+    for (const char* journal : {"-journal", "-wal", "-shm"}) {
+        const std::string companion = where.realPath + journal;
+        if (Exists(companion)) (void)rename(companion.c_str(), (aside + journal).c_str());
+    }
+    fsync(folder);
+    Notice("the settings database " + where.path + " could not be read; it was kept as " + where.path +
+           suffix + " and a new one was started");
+    return Result::Ok();
+}
+
+// After `failure`, which may come from damage (MayBeDamage), on the file
+// `dev`, `ino`: looks at the file at the location itself and sets it aside
+// only when the look finds damage. Ok when the call may be made again (the
+// file was set aside, or is no longer the one that failed: another process
+// set it aside); a sound file that is still the one that failed stays where
+// it is, and the call fails alone with `failure`. Runs under an exclusive lock
+// on the folder: another process may be doing the same.
+Result SetAside(const Location& where, dev_t dev, ino_t ino, const Result& failure) {
+    const Descriptor folder(open(where.realFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) return Result::Error(ErrnoToError(errno));
+    flock(folder.get(), LOCK_EX);
+    int rc = SQLITE_OK;
     Result result = Result::Ok();
-    {
-        sqlite3* probe = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(probe, 1);
-            sqlite3_busy_timeout(probe, busyTimeoutMs);
-            rc = Probe(probe);
-            // Damage in a table, below a whole schema page, is damage too.
-            if (rc == SQLITE_OK) rc = CheckPages(probe);
+    switch (CheckFile(where.realPath, &rc)) {
+        case Verdict::Damaged:
+            result = MoveAside(folder.get(), where);
+            break;
+        case Verdict::Sound: {
+            struct stat st {};
+            const bool sameFile =
+                lstat(where.realPath.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+            if (sameFile) result = failure;
+            break;
         }
-        sqlite3_close_v2(probe);
-        struct stat st {};
-        const bool sameFile =
-            rc == SQLITE_OK && stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
-        if (!IsDamage(rc) && !sameFile) {
-            // Healthy now (set aside by someone else), missing, or locked:
-            // nothing to move. A lock is never taken for damage.
-            flock(dirFd, LOCK_UN);
-            close(dirFd);
-            return (rc & 0xFF) == SQLITE_CANTOPEN || rc == SQLITE_OK ? Result::Ok() : Result::Sqlite(rc);
-        }
+        case Verdict::Unknown:
+            // Missing (set aside by someone else): a fresh one is made next.
+            // Locked or unreadable for now: nothing is moved, and a lock is
+            // never taken for damage.
+            if ((rc & 0xFF) != SQLITE_CANTOPEN) result = Result::Sqlite(rc);
+            break;
     }
-    std::string aside = path + ".damaged-" + Timestamp();
-    for (int n = 2; Exists(aside); ++n)
-        aside = path + ".damaged-" + Timestamp() + "-" + std::to_string(n);
-    if (rename(path.c_str(), aside.c_str()) != 0) {
-        result = Result::Error(ErrnoToError(errno));
-    } else {
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            const std::string companion = path + suffix;
-            if (Exists(companion)) (void)rename(companion.c_str(), (aside + suffix).c_str());
-        }
-        fsync(dirFd);
-        Notice("the settings database " + path + " could not be read; it was kept as " + aside +
-               " and a new one was started");
-    }
-    flock(dirFd, LOCK_UN);
-    close(dirFd);
+    flock(folder.get(), LOCK_UN);
     return result;
 }
 
@@ -448,30 +636,33 @@ Result Open(Connection** out) {
     const std::string home = ConfigHome();
     if (home.empty()) return Result::Error(ERROR_PATH_NOT_FOUND);
     const std::string dir = home + "/kelvo";
-    const std::string path = dir + "/registry.sqlite3";
+    Location where{dir + "/registry.sqlite3", {}, {}};
 
     std::unique_ptr<Connection>& c = cached();
-    if (c && c->pid() == getpid() && c->StillCurrent(path)) {
+    if (c && c->pid() == getpid() && c->StillCurrent(where.path)) {
         *out = c.get();
         return Result::Ok();
     }
     DropCached();
 
-    DWORD made = MakeFolders(dir);
+    const DWORD made = MakeFolders(dir);
     if (made != ERROR_SUCCESS) return Result::Error(made);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) != 0)
-        (void)chmod(dir.c_str(), 0700);
+    int folderFd = -1;
+    const DWORD usable = OpenFolder(dir, &folderFd, &where.realFolder);
+    const Descriptor folder(folderFd);
+    if (usable != ERROR_SUCCESS) return Result::Error(usable);
+    where.realPath = where.realFolder + "/registry.sqlite3";
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<Connection> fresh;
-        Result r = OpenFile(path, &fresh);
+        Result r = OpenFile(folder.get(), where, &fresh);
         if (r.ok()) r = PrepareSchema(*fresh);
         if (r.ok()) {
             // Only now: the pragma reads the schema, so before PrepareSchema
             // it would wait out the busy timeout a second time under another
             // process's lock.
             sqlite3_exec(fresh->db(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+            lastRefusal.clear();
             c = std::move(fresh);
             *out = c.get();
             return r;
@@ -479,8 +670,8 @@ Result Open(Connection** out) {
         const dev_t dev = fresh ? fresh->dev() : 0;
         const ino_t ino = fresh ? fresh->ino() : 0;
         fresh.reset();
-        if (!IsDamage(r.sqlite) || attempt == 1) return r;
-        Result moved = SetAside(dir, path, dev, ino);
+        if (!MayBeDamage(r.sqlite) || attempt == 1) return r;
+        Result moved = SetAside(where, dev, ino, r);
         if (!moved.ok()) return moved;
     }
     return Result::Error(ERROR_BADDB);
@@ -489,8 +680,8 @@ Result Open(Connection** out) {
 // --- Transactions --------------------------------------------------------------
 
 // Runs `body` inside one transaction on the current connection. Damage found on
-// the way sets the file aside, and the body runs once more on the fresh file
-// (where the keys it names no longer exist).
+// the way (confirmed by a look at the file) sets the file aside, and the body
+// runs once more on the fresh file (where the keys it names no longer exist).
 template <class Body>
 DWORD Transaction(bool write, Body body);
 
@@ -521,13 +712,12 @@ DWORD RunTransaction(bool write, Body body) {
             r = Result::Sqlite(rc);
         }
         if (!sqlite3_get_autocommit(c->db())) sqlite3_exec(c->db(), "ROLLBACK", nullptr, nullptr, nullptr);
-        if (r.ok() || !IsDamage(r.sqlite) || attempt == 1) return r.error;
-        const std::string path = c->path();
+        if (r.ok() || !MayBeDamage(r.sqlite) || attempt == 1) return r.error;
+        const Location where = c->where();
         const dev_t dev = c->dev();
         const ino_t ino = c->ino();
         DropCached();
-        const std::string dir = path.substr(0, path.find_last_of('/'));
-        Result moved = SetAside(dir, path, dev, ino);
+        Result moved = SetAside(where, dev, ino, r);
         if (!moved.ok()) return moved.error;
     }
     return ERROR_BADDB;
@@ -538,12 +728,16 @@ DWORD Transaction(bool write, Body body) {
     return NoteBusy(RunTransaction(write, body));
 }
 
-void BindBytes(sqlite3_stmt* s, int index, const std::vector<std::uint8_t>& bytes) {
+// SQLITE_TOOBIG for more bytes than SQLite takes in one value, which leaves
+// the parameter NULL. Names are far shorter; a value's data may not be.
+int BindBytes(sqlite3_stmt* s, int index, const std::uint8_t* data, std::size_t size) {
     // An empty blob, not NULL: bind_blob with no data would store NULL.
-    if (bytes.empty())
-        sqlite3_bind_zeroblob(s, index, 0);
-    else
-        sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (size == 0) return sqlite3_bind_zeroblob(s, index, 0);
+    return sqlite3_bind_blob64(s, index, data, size, SQLITE_TRANSIENT);
+}
+
+int BindBytes(sqlite3_stmt* s, int index, const std::vector<std::uint8_t>& bytes) {
+    return BindBytes(s, index, bytes.data(), bytes.size());
 }
 
 // The id of the key at `path` (0 for the root), or ERROR_FILE_NOT_FOUND.
@@ -633,7 +827,6 @@ std::uint32_t GetValue(const KeyPath& key, const std::u16string& name, std::uint
 std::uint32_t SetValue(const KeyPath& key, const std::u16string& name, std::uint32_t type,
                        const std::uint8_t* data, std::size_t size) {
     if (size > 0x7FFFFFFF) return ERROR_INVALID_PARAMETER;
-    const std::vector<std::uint8_t> bytes(data, data + size);
     return Transaction(true, [&](Connection& c) {
         sqlite3_int64 id = 0;
         Result r = FindHandleKey(c, key, &id);
@@ -648,7 +841,8 @@ std::uint32_t SetValue(const KeyPath& key, const std::u16string& name, std::uint
         BindBytes(s, 2, Bytes(name));
         BindBytes(s, 3, FoldedBytes(name));
         sqlite3_bind_int64(s, 4, type);
-        BindBytes(s, 5, bytes);
+        rc = BindBytes(s, 5, data, size);
+        if (rc != SQLITE_OK) return Result::Sqlite(rc);
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         return rc == SQLITE_DONE ? Result::Ok() : Result::Sqlite(rc);

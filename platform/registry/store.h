@@ -13,7 +13,15 @@
 // that is not a database, a damaged one, one whose tables are not this
 // store's, or one that SQLite can read but never write, is renamed aside
 // (never deleted) with a notice through platform::Notice, and a fresh
-// database is started.
+// database is started. Only a look at the file itself decides that: a call
+// that fails for a reason of its own (a value too large, a want of memory)
+// fails alone, with an error code, and the file stays where it is.
+//
+// A settings folder or file that is a symbolic link or belongs to another
+// user (root included) is refused: every call fails with
+// ERROR_ACCESS_DENIED, nothing is written, and a notice says why, once for
+// as long as the same refusal lasts. One of the user's own that others may
+// use is tightened to owner-only and used.
 //
 // The connection is opened on first use and kept; it is reopened when the
 // resolved location changes (XDG_CONFIG_HOME or HOME changed) or when the file

@@ -164,6 +164,69 @@ TEST_F(Faults, DatabaseLockedByAnotherProcess) {
     EXPECT_EQ(Shown(), kFirst);
 }
 
+// Another process holds the database locked when the program starts, and
+// lets go before the confirmed exit: the captions that could not be read
+// showed empty, and are not saved over the stored ones; a caption typed in
+// that run is saved, and one typed and erased again is not.
+TEST_F(Faults, LockAtStartKeepsTheStoredCaptions) {
+    scratch::TempHome home;
+    SaveFirstRun(home);
+    scratch::NoticeCapture notices;
+    {
+        scratch::LockHolder holder(home.database());
+        ASSERT_TRUE(holder.started()) << "the sqlite3 shell is needed";
+        ASSERT_TRUE(holder.WaitUntilHeld());
+        platform::registry::SetBusyTimeoutMs(300);
+        Start();
+        EXPECT_EQ(Shown(), kEmpty);
+        EXPECT_EQ(holder.Release(), 0);
+    }
+    POINT p = Screen(form->captionBoxes[2], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"nuovo");
+    p = Screen(form->captionBoxes[4], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"via");
+    for (int i = 0; i < 3; ++i)
+        d.Key(VK_BACK);
+    ASSERT_EQ(form->captionBoxes[4]->GetText(), u"");
+    ExitConfirmed();
+    Restart();
+    Captions expected = kFirst;
+    expected[2] = u"nuovo";
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_TRUE(notices.messages.empty()) << "a lock is not damage";
+    EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty());
+}
+
+// A settings folder that is a symbolic link (here to the folder of another
+// home that holds captions) is refused: the program starts with empty
+// captions and works; at the confirmed exit the captions it could not read
+// are not saved, the one typed is tried and fails harmlessly, nothing behind
+// the link changes, and one notice says why.
+TEST_F(Faults, RefusedSettingsLocation) {
+    scratch::TempHome other;
+    SaveFirstRun(other);
+    const std::string bytes = scratch::ReadFile(other.database());
+    scratch::TempHome home;
+    std::filesystem::create_directories(home.config());
+    ASSERT_EQ(symlink(other.folder().c_str(), home.folder().c_str()), 0);
+
+    scratch::NoticeCapture notices;
+    RunWith(home.config());
+    EXPECT_EQ(Shown(), kEmpty);
+    ExpectBeadsMove();
+    POINT p = Screen(form->captionBoxes[0], 5, 5);
+    d.Click(p.x, p.y);
+    d.Type(u"nuovo");
+    ExitConfirmed();
+    EXPECT_TRUE(scratch::ReadFile(other.database()) == bytes) << "the folder behind the link was written";
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_NE(notices.messages[0].find(home.folder()), std::string::npos) << notices.messages[0];
+    RunWith(other.config());
+    EXPECT_EQ(Shown(), kFirst);
+}
+
 // Captions long enough that saving them grows the database file.
 Captions LongCaptions() {
     Captions out;

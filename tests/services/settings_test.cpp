@@ -5,9 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -427,6 +430,205 @@ TEST(Settings, LockedDatabase) {
     EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty());
     EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "before");
     EXPECT_EQ(LoadSetting(kApp, kCategory, "testo9"), "");
+}
+
+// A load tells a text that could not be read (the database locked by another
+// process, a location that cannot be made) from one that is not stored, in
+// the narrow and the wide form alike.
+TEST(Settings, UnreadableIsToldApartFromMissing) {
+    scratch::TempHome home;
+    SaveSetting(kApp, kCategory, "testo0", "stored");
+    SaveSetting(kApp, kCategory, "testo1", "");
+    auto expect = [](const char* key, const std::string& text, bool unreadable) {
+        SCOPED_TRACE(key);
+        bool narrowFlag = !unreadable, wideFlag = !unreadable;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, key, &narrowFlag), text);
+        EXPECT_EQ(LoadWideSetting(kApp, kCategory, key, &wideFlag), TQUtility::ToWide(text));
+        EXPECT_EQ(narrowFlag, unreadable);
+        EXPECT_EQ(wideFlag, unreadable);
+    };
+    expect("testo0", "stored", false);
+    expect("testo1", "", false);  // stored empty
+    expect("testo2", "", false);  // not stored
+    expect("testo0", "stored", false);
+    {
+        platform::registry::CloseDatabase();
+        scratch::LockHolder holder(home.database());
+        ASSERT_TRUE(holder.started()) << "the sqlite3 shell is needed";
+        ASSERT_TRUE(holder.WaitUntilHeld());
+        expect("testo0", "", true);
+        expect("testo2", "", true);
+        EXPECT_EQ(holder.Release(), 0);
+    }
+    expect("testo0", "stored", false);
+
+    scratch::TempDir dir;
+    scratch::WriteFile(dir.path() + "/plain-file", "not a folder");
+    scratch::EnvOverride xdg("XDG_CONFIG_HOME", dir.path() + "/plain-file/config");
+    platform::registry::CloseDatabase();
+    expect("testo0", "", true);
+}
+
+// A value larger than SQLite takes (1,000,000,000 bytes) fails alone: the
+// call returns an error, the file is not set aside, and every caption,
+// the earlier text of that one too, still reads back.
+TEST(Settings, OversizeValueFailsAlone) {
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    for (int k = 0; k < 7; ++k)
+        SaveSetting(kApp, kCategory, "testo" + std::to_string(k), "caption " + std::to_string(k));
+    // Zero pages that are only read, so the test itself needs no gigabyte.
+    const std::size_t size = 1000000001;
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(data, MAP_FAILED);
+    HKEY h = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\TQSettings\\Kelvo.exe\\Categorie", 0, KEY_WRITE, &h), 0);
+    EXPECT_EQ(
+        RegSetValueExW(h, u"testo3", 0, REG_SZ, static_cast<const BYTE*>(data), static_cast<DWORD>(size)),
+        ERROR_INVALID_PARAMETER);
+    RegCloseKey(h);
+    munmap(data, size);
+
+    EXPECT_TRUE(scratch::DamagedFiles(home.folder()).empty()) << "a healthy file was set aside";
+    EXPECT_TRUE(notices.messages.empty());
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo" + std::to_string(k)), "caption " + std::to_string(k));
+    EXPECT_EQ(platform::registry::CheckIntegrity(), ERROR_SUCCESS);
+}
+
+// A want of memory wherever it strikes while the file is opened and read
+// (SQLite's heap held to a limit, raised step by step from what it already
+// uses) is not damage: a load comes back whole or empty, nothing is set
+// aside, and with the limit lifted the text reads back.
+TEST(Settings, WantOfMemoryIsNotDamage) {
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    SaveSetting(kApp, kCategory, "testo0", "kept");
+    int failed = 0;
+    for (sqlite3_int64 extra = 0; extra <= 160 * 1024; extra += 1024) {
+        platform::registry::CloseDatabase();
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + extra);
+        const std::string text = LoadSetting(kApp, kCategory, "testo0");
+        sqlite3_hard_heap_limit64(0);
+        failed += text.empty();
+        EXPECT_TRUE(text == "kept" || text.empty()) << "limit " << extra << " bytes above use";
+        ASSERT_TRUE(scratch::DamagedFiles(home.folder()).empty()) << "limit " << extra << " bytes above use";
+    }
+    EXPECT_GT(failed, 0) << "no limit was low enough to make a load fail";
+    EXPECT_LT(failed, 161) << "no limit was high enough to let a load through";
+    platform::registry::CloseDatabase();
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "kept");
+    EXPECT_TRUE(notices.messages.empty());
+}
+
+// The settings file as a symbolic link (to another program's database), and
+// the settings folder as one: neither is followed. The target keeps its
+// bytes and its mode, loads are empty and unreadable, saves store nothing,
+// and one notice says why, however many calls meet it. A link in the folders
+// above the settings folder is the user's own layout and is used.
+TEST(Settings, LinksAreNotFollowed) {
+    for (bool folderLink : {false, true}) {
+        SCOPED_TRACE(folderLink ? "the folder is a link" : "the file is a link");
+        scratch::TempHome home;
+        scratch::NoticeCapture notices;
+        const std::string elsewhere = home.root() + "/elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        chmod(elsewhere.c_str(), 0755);
+        const std::string other = elsewhere + (folderLink ? "/registry.sqlite3" : "/other.sqlite3");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        chmod(other.c_str(), 0644);
+        const std::string bytes = scratch::ReadFile(other);
+        std::filesystem::create_directories(home.config());
+        if (folderLink) {
+            ASSERT_EQ(symlink(elsewhere.c_str(), home.folder().c_str()), 0);
+        } else {
+            std::filesystem::create_directories(home.folder());
+            ASSERT_EQ(symlink(other.c_str(), home.database().c_str()), 0);
+        }
+
+        bool unreadable = false;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0", &unreadable), "");
+        EXPECT_TRUE(unreadable);
+        SaveSetting(kApp, kCategory, "testo0", "lost");
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "");
+
+        EXPECT_TRUE(scratch::ReadFile(other) == bytes) << "the link's target was written";
+        struct stat st {};
+        ASSERT_EQ(stat(other.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        ASSERT_EQ(stat(elsewhere.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0755u);
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_NE(notices.messages[0].find("is a symbolic link"), std::string::npos) << notices.messages[0];
+    }
+
+    scratch::TempHome home;
+    scratch::NoticeCapture notices;
+    const std::string real = home.root() + "/real-config";
+    std::filesystem::create_directories(real);
+    std::filesystem::remove_all(home.config());
+    ASSERT_EQ(symlink(real.c_str(), home.config().c_str()), 0);
+    SaveSetting(kApp, kCategory, "testo0", "through the user's link");
+    platform::registry::CloseDatabase();
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "through the user's link");
+    EXPECT_TRUE(std::filesystem::exists(real + "/kelvo/registry.sqlite3"));
+    EXPECT_TRUE(notices.messages.empty());
+}
+
+// A settings folder or file that belongs to another user is refused, even
+// by root: loads are empty and unreadable, saves store nothing, the file
+// keeps its bytes, and one notice says why; given back, it is used again. One
+// of the user's own that others may use is tightened to the owner's only and
+// used. Giving a file to another user needs root.
+TEST(Settings, AnotherUsersFolderOrFileIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the settings folder and file to 'nobody'";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user 'nobody'";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "the folder belongs to nobody" : "the file belongs to nobody");
+        scratch::TempHome home;
+        scratch::NoticeCapture notices;
+        SaveSetting(kApp, kCategory, "testo0", "before");
+        platform::registry::CloseDatabase();
+        const std::string given = folder ? home.folder() : home.database();
+        ASSERT_EQ(chown(given.c_str(), uid, gid), 0);
+        const std::string bytes = scratch::ReadFile(home.database());
+
+        bool unreadable = false;
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0", &unreadable), "");
+        EXPECT_TRUE(unreadable);
+        SaveSetting(kApp, kCategory, "testo0", "after");
+        SaveSetting(kApp, kCategory, "testo1", "after");
+        EXPECT_TRUE(scratch::ReadFile(home.database()) == bytes) << "another user's file was written";
+        struct stat st {};
+        ASSERT_EQ(stat(given.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid);
+        ASSERT_EQ(notices.messages.size(), 1u);
+        EXPECT_NE(notices.messages[0].find("belongs to another user"), std::string::npos)
+            << notices.messages[0];
+        EXPECT_NE(notices.messages[0].find(given), std::string::npos) << notices.messages[0];
+
+        ASSERT_EQ(chown(given.c_str(), geteuid(), getegid()), 0);
+        EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "before");
+    }
+
+    scratch::TempHome home;
+    SaveSetting(kApp, kCategory, "testo0", "before");
+    platform::registry::CloseDatabase();
+    ASSERT_EQ(chmod(home.folder().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(home.database().c_str(), 0666), 0);
+    EXPECT_EQ(LoadSetting(kApp, kCategory, "testo0"), "before");
+    struct stat st {};
+    ASSERT_EQ(stat(home.folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(home.database().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // A location below a regular file cannot be created: calls fail with an
