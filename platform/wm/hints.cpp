@@ -63,6 +63,17 @@ host::WindowHints HintsOf(const Window* w) {
     return h;
 }
 
+HWND HolderOf(const Window* disabled) {
+    HWND forProgram = nullptr;
+    for (HWND t : S().topLevels) {
+        const Window* o = Peek(t);
+        if (!o || o == disabled || Disabled(o) || !(o->style & WS_VISIBLE) || o->destroying) continue;
+        if (o->owner == disabled->self) return t;
+        if (!forProgram && o->hints.transientForProgram && o->hints.modal) forProgram = t;
+    }
+    return forProgram;
+}
+
 void UpdateHints() {
     for (HWND t : S().topLevels) {
         Window* w = Peek(t);

@@ -170,6 +170,10 @@ void OnWindowGone(HWND h);  // focus/capture/tracking references dropped
 // anything they are made of changed.
 host::WindowHints HintsOf(const Window* w);
 void UpdateHints();
+// The enabled window in front that holds the disabled window `disabled`
+// back, to be activated in its place: a window it owns, else a modal dialog
+// of the whole program; null when there is none.
+HWND HolderOf(const Window* disabled);
 
 // Messages (messages.cpp).
 void KillTimersOf(HWND h);

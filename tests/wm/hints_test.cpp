@@ -131,6 +131,25 @@ TEST_F(Hints, DialogsAreModalWhileTheyHoldTheirWindowsDisabled) {
     EXPECT_TRUE(d.HostWindowFor(box)->spec.hints.modal) << "only the disabled form is left";
 }
 
+// A disabled window that is clicked, or that the desktop activates, hands the
+// activation to the window holding it back, on the desktop too: a window it
+// owns, else a modal dialog of the whole program.
+TEST_F(Hints, ADisabledWindowHandsTheActivationToItsHolder) {
+    HWND box = Make(WS_POPUP | kCaptioned | WS_VISIBLE, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST);
+    SetWindowPos(box, nullptr, 400, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(form, SW_SHOW);
+    EnableWindow(form, FALSE);
+    d.Pump();
+    SetForegroundWindow(form);
+    const int raised = d.HostWindowFor(box)->raised;
+    d.FocusGained(form);
+    EXPECT_EQ(GetForegroundWindow(), box);
+    EXPECT_EQ(d.HostWindowFor(box)->raised, raised + 1);
+    SetForegroundWindow(form);
+    d.Click(50, 50);  // on the form, outside the box
+    EXPECT_EQ(GetForegroundWindow(), box);
+}
+
 // GWL_HWNDPARENT gives a top-level window a new owner (the top-level window
 // of the one named) and returns the previous one; the desktop hears of it.
 // A stale handle, a child window or an owner the window owns itself changes
