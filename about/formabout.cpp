@@ -17,8 +17,15 @@ FormAbout* AboutOf(GUIElement* element) {
     return dynamic_cast<FormAbout*>(element);
 }
 
-void RouteAboutCreate(GUIElement* element, HWND) {
-    if (FormAbout* about = dynamic_cast<FormAbout*>(element)) about->BuildContents();
+void RouteAboutCreate(GUIElement* element, HWND hwnd) {
+    FormAbout* about = dynamic_cast<FormAbout*>(element);
+    if (about == nullptr) return;
+    // The box is owned by the form that opened it, before it shows: the
+    // system keeps it in front of that form, and the desktop learns whose
+    // dialog it is.
+    if (about->owner != nullptr && about->owner->hwnd != nullptr)
+        SetWindowLongW(hwnd, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(about->owner->hwnd));
+    about->BuildContents();
 }
 bool RouteAboutClose(GUIElement* element) {
     FormAbout* about = dynamic_cast<FormAbout*>(element);

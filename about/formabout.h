@@ -1,9 +1,10 @@
 // FormAbout: the framework's About box. A fixed-size dialog-style form with a
 // framed banner, the product title and version, the copyright line, a web
 // link and a mail link derived from it, a read-only notice and an "OK"
-// button. While it is open its owner form is disabled, so it behaves modally
-// inside the program's one message loop. Enter or Escape typed anywhere in
-// it, the "OK" button and the close box close it.
+// button. Its window is owned by the owner form's window, and while it is
+// open the owner form is disabled, so it behaves modally inside the program's
+// one message loop. Enter or Escape typed anywhere in it, the "OK" button and
+// the close box close it.
 #pragma once
 
 #include <cstdint>

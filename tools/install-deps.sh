@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libsqlite3-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
-  xvfb xdotool imagemagick x11-utils x11-xserver-utils locales xdg-utils
+  xvfb xdotool imagemagick x11-utils x11-xserver-utils locales xdg-utils openbox
   clang libclang-rt-dev
   sqlite3
   desktop-file-utils appstream lintian man-db

@@ -25,16 +25,46 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// How a top-level window looks on the desktop.
+// What the desktop is told a top-level window is.
+enum class WindowType {
+    Normal,  // an application window
+    Dialog,  // a dialog box (the modal-frame style)
+    Popup,   // a bare pop-up without a frame that never becomes active: a menu drop-down
+};
+
+// What the desktop's window manager is told about a top-level window. The
+// window manager above derives it from the window's styles, its owner and
+// which windows are disabled; the host passes it on and decides nothing.
+// Every host window keeps the size the program gives it (the desktop offers
+// no resizing), and all windows of the program are one group for the desktop,
+// led by the first window that is not a pop-up (the main window).
+struct WindowHints {
+    WindowType type = WindowType::Normal;
+    // The buttons of the title bar, and what the desktop offers to do with
+    // the window by other means (its window menu, keys).
+    bool closeBox = true;  // a close request may come (the style's system menu)
+    bool minimizeBox = false;
+    bool maximizeBox = false;
+    bool taskbar = true;  // a taskbar button and a place in the window switcher
+    bool topMost = false;
+    // The window is kept in front of this one, its owner (0: none).
+    WindowId transientFor = 0;
+    // No owner, but a dialog of the whole program: kept in front of every
+    // window of it.
+    bool transientForProgram = false;
+    // The window holds back its owner's input (or, without an owner, that of
+    // every other window of the program) until it goes.
+    bool modal = false;
+
+    bool operator==(const WindowHints&) const = default;
+};
+
+// A top-level window as it is created.
 struct WindowSpec {
     int x = 0, y = 0;           // screen position of the content area
     int width = 1, height = 1;  // content size, menu bar included
     std::string titleUtf8;
-    bool decorated = true;  // title bar, close box; false: a bare pop-up (menus)
-    bool minimizable = true;
-    bool toolWindow = false;  // no taskbar entry (the About box)
-    bool topMost = false;
-    WindowId transientFor = 0;  // kept in front of this window
+    WindowHints hints;
     bool visible = false;
 };
 
@@ -81,6 +111,10 @@ public:
     virtual WindowId CreateHostWindow(const WindowSpec& spec) = 0;
     // The top-level window is destroyed.
     virtual void DestroyHostWindow(WindowId id) = 0;
+    // What the desktop is told about the window changed: a style or the
+    // owner was set (SetWindowLongW), or it or a window it holds back was
+    // disabled or enabled (EnableWindow). Called only with a change.
+    virtual void SetHints(WindowId id, const WindowHints& hints) = 0;
     // SetWindowTextW on a top-level window.
     virtual void SetTitle(WindowId id, const std::string& utf8) = 0;
     // WM_SETICON: pixels are 0xAARRGGBB, row by row.

@@ -153,14 +153,8 @@ void MouseEvent(const host::Event& ev) {
     Window* tw = Peek(target);
     Window* troot = Root(tw);
     if (down && troot && (troot->style & WS_DISABLED)) {
-        // A disabled form: bring its enabled modal window to the front instead.
-        for (HWND t : s.topLevels) {
-            Window* o = Peek(t);
-            if (o && o->owner == troot->self && !(o->style & WS_DISABLED) && (o->style & WS_VISIBLE)) {
-                Activate(t, WA_ACTIVE, false);
-                break;
-            }
-        }
+        // A disabled form: bring the window that holds it back to the front instead.
+        if (HWND holder = HolderOf(troot)) Activate(holder, WA_ACTIVE, false);
         return;
     }
     if (hit == HTERROR || !EnabledChain(tw)) {
@@ -315,12 +309,12 @@ void HandleHostEvent(const host::Event& ev) {
             Window* w = Peek(t);
             if (!w) break;
             if (w->style & WS_DISABLED) {
-                for (HWND o : s.topLevels)
-                    if (Window* ow = Peek(o);
-                        ow && ow->owner == t && !(ow->style & WS_DISABLED) && (ow->style & WS_VISIBLE)) {
-                        t = o;
-                        break;
-                    }
+                // The desktop activated a disabled window: the window that
+                // holds it back takes the activation, on the desktop too.
+                if (HWND holder = HolderOf(w)) {
+                    t = holder;
+                    H().Raise(Peek(holder)->hostId);
+                }
             }
             Activate(t, WA_ACTIVE, true);
             break;

@@ -319,13 +319,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         spec.width = std::max(1, width);
         spec.height = std::max(1, height);
         spec.titleUtf8 = ToUtf8(w->text);
-        spec.decorated = (style & WS_CAPTION) == WS_CAPTION;
-        spec.minimizable = spec.decorated && (style & WS_MINIMIZEBOX);
-        spec.toolWindow = (exStyle & WS_EX_TOOLWINDOW) != 0;
-        spec.topMost = (exStyle & WS_EX_TOPMOST) != 0;
-        if (Window* o = Peek(w->owner)) spec.transientFor = o->hostId;
+        spec.hints = w->hints = HintsOf(w);
         spec.visible = false;
         w->hostId = H().CreateHostWindow(spec);
+        UpdateHints();  // one more window may change whom a dialog holds back
     }
     RecalcFrame(w);
 
@@ -414,6 +411,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (S().focus && IsDescendant(hwnd, S().focus)) S().focus = nullptr;
     SendDestroy(hwnd);
     FinalDestroy(hwnd);
+    if (top) UpdateHints();
     if (top && wasActive) ActivateNextAfter(hwnd);
     return TRUE;
 }
@@ -444,6 +442,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
         if (S().capture && IsDescendant(hwnd, S().capture)) ReleaseCapture();
     }
+    if (!w->IsChild()) UpdateHints();
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -512,6 +511,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         HWND after = insertAfter;
         if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
         if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+        if (top && (after == HWND_TOPMOST || after == HWND_NOTOPMOST)) UpdateHints();
         Window* aw =
             (after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST)
                 ? nullptr
@@ -675,6 +675,36 @@ LONG_PTR GetWindowLongW(HWND hwnd, int index) {
     }
 }
 
+namespace {
+
+// GWL_HWNDPARENT of a top-level window: a new owner (the top-level window of
+// `owner`; null: none). The owner is what the window is kept in front of, is
+// destroyed with and gives the activation back to. A child window, a stale
+// handle or an owner that the window owns itself changes nothing.
+LONG_PTR SetOwner(Window* w, HWND owner) {
+    Window* o = nullptr;
+    if (owner) {
+        o = Root(Win(owner));
+        if (!o) return 0;
+    }
+    for (Window* up = o; up; up = Peek(up->owner)) {
+        if (up == w) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+    }
+    if (w->IsChild() || (o && o->destroying)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const HWND old = w->owner;
+    w->owner = o ? o->self : nullptr;
+    UpdateHints();
+    return reinterpret_cast<LONG_PTR>(old);
+}
+
+}  // namespace
+
 LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
     Window* w = Win(hwnd);
     if (!w) return 0;
@@ -693,11 +723,15 @@ LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
             // Visibility and the child bit change only through their own calls.
             w->style =
                 (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_CHILD)) | (w->style & (WS_VISIBLE | WS_CHILD));
+            if (!w->IsChild()) UpdateHints();
             return old;
         case GWL_EXSTYLE:
             old = static_cast<LONG_PTR>(w->exStyle);
             w->exStyle = static_cast<DWORD>(value);
+            if (!w->IsChild()) UpdateHints();
             return old;
+        case GWL_HWNDPARENT:
+            return SetOwner(w, reinterpret_cast<HWND>(value));
         case GWL_ID:
             old = w->id;
             if (w->IsChild()) w->id = value;

@@ -8,6 +8,7 @@
 //   painting.cpp  invalidation, visible regions, BeginPaint, frames, presenting
 //   focus.cpp     focus, activation, capture, keyboard state, dialogs, cursor
 //   defproc.cpp   DefWindowProcW
+//   hints.cpp     what the desktop is told about each top-level window
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,7 @@ struct Window final : Object {
     HWND lastFocus = nullptr;
     // Top-level windows only.
     host::WindowId hostId = 0;
+    host::WindowHints hints;  // what the host was last told
     std::unique_ptr<gdi::Surface> surface;
     std::vector<RECT> presentPending;
     int cursorShape = -1;
@@ -161,6 +163,17 @@ void ForgetDirty(HWND h);
 void Activate(HWND top, WORD how, bool fromHost);
 void ActivateNextAfter(HWND gone);
 void OnWindowGone(HWND h);  // focus/capture/tracking references dropped
+
+// What the desktop is told (hints.cpp): the hints of a top-level window as
+// its styles, its owner and the disabled windows make them; UpdateHints
+// tells the host of every top-level window whose hints changed, after
+// anything they are made of changed.
+host::WindowHints HintsOf(const Window* w);
+void UpdateHints();
+// The enabled window in front that holds the disabled window `disabled`
+// back, to be activated in its place: a window it owns, else a modal dialog
+// of the whole program; null when there is none.
+HWND HolderOf(const Window* disabled);
 
 // Messages (messages.cpp).
 void KillTimersOf(HWND h);

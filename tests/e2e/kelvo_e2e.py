@@ -4,10 +4,15 @@ display with a private settings directory, driven by xdotool and checked
 through screen pixels captured with ImageMagick, across two runs.
 With --high-density: the same program on a desktop whose Xft.dpi is 192,
 shown at twice its size, pixel for pixel, and driven at doubled positions.
+With --openbox: the same suite under a real window manager (Debian's
+openbox), where the window decorations move every window.
+On both displays the windows' hints are read back with xprop; under openbox
+also what the manager makes of them and its close button.
 
-Usage: kelvo_e2e.py [--high-density] PATH-TO-kelvo
+Usage: kelvo_e2e.py [--high-density | --openbox] PATH-TO-kelvo
 """
 import os
+import re
 import shutil
 import signal
 import sqlite3
@@ -20,6 +25,9 @@ CLIENT_W, CLIENT_H = 640, 480
 BLUE = (64, 65, 255)  # the main form's background
 CAPTION = "Prova 7"
 STARTED = []  # every run of the program, ended when the test ends
+WINDOW_MANAGER = False  # --openbox: the display has a window manager
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                             "com.example.kelvo.desktop")
 
 
 def fail(msg):
@@ -43,7 +51,7 @@ def run(*args, check=True):
 
 
 class Display:
-    def __init__(self, size="1280x1024"):
+    def __init__(self, size="1280x1024", openbox_home=None):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
@@ -57,10 +65,31 @@ class Display:
             number += chunk
         os.close(r)
         os.environ["DISPLAY"] = ":" + number.decode().strip()
+        self.manager = start_openbox(openbox_home) if openbox_home else None
+        if openbox_home and not self.manager:
+            self.close()
+            fail("openbox did not start managing the display within 10 s")
 
     def close(self):
-        self.proc.terminate()
-        self.proc.wait()
+        for proc in (self.manager, self.proc):
+            if proc:
+                proc.terminate()
+                proc.wait()
+
+
+def start_openbox(home):
+    """Debian's openbox on the current display with its packaged settings
+    (Alt+F4 closes, the title bar's buttons on the right), its own files
+    below `home`, once it manages the display; None when it does not."""
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, XDG_CACHE_HOME=home, XDG_CONFIG_HOME=home)
+    proc = subprocess.Popen(["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not wait_for(10, lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)):
+        proc.kill()
+        proc.wait()
+        return None
+    return proc
 
 
 def grab(x, y, w, h):
@@ -189,8 +218,14 @@ def clean_up(display, tmp):
 
 
 def window_geometry(wid):
-    """xdotool's geometry of a window: X, Y, WIDTH, HEIGHT (strings)."""
-    return dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", wid).split())
+    """Where a window's content is on the screen: X, Y, WIDTH, HEIGHT
+    (strings). xwininfo, because xdotool counts a window manager's frame
+    twice."""
+    info = run("xwininfo", "-id", wid)
+    def field(name):
+        return re.search(name + r":\s+(-?\d+)", info).group(1)
+    return {"X": field("Absolute upper-left X"), "Y": field("Absolute upper-left Y"), "WIDTH": field("Width"),
+            "HEIGHT": field("Height")}
 
 
 def file_menu(k):
@@ -219,6 +254,175 @@ def upscale(rgb, w, h, s):
         row = b"".join(rgb[(y * w + x) * 3:(y * w + x) * 3 + 3] * s for x in range(w))
         out += row * s
     return bytes(out)
+
+
+# --- What the desktop is told about each window ------------------------------
+
+# The Motif hints' bits for what a window manager may offer to do with a
+# window: (function, decoration); None where the hints have no decoration.
+MOTIF_BITS = {"close": (32, None), "minimize": (8, 32), "maximize": (16, 64), "resize": (2, 4)}
+ABOUT_TITLE = r"^Info\.\.\.$"
+
+
+def properties(wid):
+    """Every property set on a window, as xprop reads it: name -> text, the
+    lines below the first joined with newlines."""
+    props, name = {}, None
+    for line in run("xprop", "-id", str(wid), check=False).splitlines():
+        if line[:1] in ("\t", " "):
+            if name:
+                props[name] += "\n" + line.strip()
+            continue
+        m = re.match(r"(\w+)\(\w+\)(?: =|:)(.*)", line)
+        name = m.group(1) if m else None
+        if name:
+            props[name] = m.group(2).strip()
+    return props
+
+
+def window_ids(text):
+    return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", text or "")]
+
+
+def root_window():
+    return window_ids(run("xwininfo", "-root"))[0]
+
+
+def stacking():
+    """The managed windows, bottom to top, and the active one."""
+    root = properties(root_window())
+    return window_ids(root.get("_NET_CLIENT_LIST_STACKING")), (window_ids(root.get("_NET_ACTIVE_WINDOW")) or [0])[0]
+
+
+def hint_problems(wid, kind, states, minimize, transient_for, leader):
+    """What differs from a window of `kind` (the window type's last word)
+    with `states` (_NET_WM_STATE words; a leading '-': must not be set),
+    a minimise box as `minimize` says, no maximise box and no resizing,
+    transient for `transient_for` (a window id or None), in the group of
+    `leader`, with fixed size hints; under openbox also what the manager
+    allows (_NET_WM_ALLOWED_ACTIONS)."""
+    p = properties(wid)
+    problems = []
+    if p.get("_NET_WM_WINDOW_TYPE") != "_NET_WM_WINDOW_TYPE_" + kind:
+        problems.append(f"_NET_WM_WINDOW_TYPE is {p.get('_NET_WM_WINDOW_TYPE')}, want {kind}")
+    have = set(p.get("_NET_WM_STATE", "").replace("_NET_WM_STATE_", "").replace(",", " ").split())
+    for state in states:
+        if (state[1:] in have) if state.startswith("-") else (state not in have):
+            problems.append(f"_NET_WM_STATE is {sorted(have)}: want {state}")
+    motif = [int(v, 0) for v in p.get("_MOTIF_WM_HINTS", "").split(", ") if v]
+    offered = {"close": True, "minimize": minimize, "maximize": False, "resize": False}
+    if len(motif) != 5 or motif[0] & 3 != 3:
+        problems.append(f"_MOTIF_WM_HINTS {p.get('_MOTIF_WM_HINTS')}: want functions and decorations")
+    else:
+        for what, (function, decoration) in MOTIF_BITS.items():
+            if bool(motif[1] & function) != offered[what] or (
+                    decoration and bool(motif[2] & decoration) != offered[what]):
+                problems.append(f"_MOTIF_WM_HINTS {p['_MOTIF_WM_HINTS']}: want {what} {offered[what]}")
+    transient = (window_ids(p.get("WM_TRANSIENT_FOR")) or [None])[0]
+    if transient != transient_for:
+        problems.append(f"WM_TRANSIENT_FOR is {transient}, want {transient_for}")
+    group = window_ids("".join(re.findall(r"group leader: (0x[0-9a-f]+)", p.get("WM_HINTS", ""))))
+    if group != [leader]:
+        problems.append(f"WM_HINTS group leader {group}, want [{leader}]")
+    geo = window_geometry(str(wid))
+    size = f"{geo['WIDTH']} by {geo['HEIGHT']}"
+    for bound in ("minimum", "maximum"):
+        if f"program specified {bound} size: {size}" not in p.get("WM_NORMAL_HINTS", ""):
+            problems.append(f"WM_NORMAL_HINTS {p.get('WM_NORMAL_HINTS')!r}: want the {bound} size {size}")
+    if WINDOW_MANAGER:
+        allowed = set(p.get("_NET_WM_ALLOWED_ACTIONS", "").replace("_NET_WM_ACTION_", "").replace(",", " ").split())
+        # openbox offers minimising whatever the hints say; the rest it takes from them.
+        for action, want in (("CLOSE", True), ("MINIMIZE", True if minimize else None), ("MAXIMIZE_HORZ", False),
+                             ("MAXIMIZE_VERT", False), ("RESIZE", False)):
+            if want is not None and (action in allowed) != want:
+                problems.append(f"openbox {'does not allow' if want else 'allows'} {action}: {sorted(allowed)}")
+    return problems
+
+
+def check_hints(what, wid, **want):
+    """Fails unless the window's hints say what `want` says (hint_problems),
+    allowing a moment for a window that is still being shown and sized."""
+    end = time.monotonic() + 5
+    while True:
+        problems = hint_problems(int(wid), **want)
+        if not problems:
+            return
+        if time.monotonic() > end:
+            fail(f"{what}: " + "; ".join(problems))
+        time.sleep(0.1)
+
+
+def check_main_window(k):
+    """A normal window with a minimise box and no maximise box, on the
+    taskbar, the leader of the program's group, whose class is the desktop
+    entry's StartupWMClass."""
+    check_hints("the main window", k.wid, kind="NORMAL", states=("-MODAL", "-SKIP_TASKBAR", "-SKIP_PAGER"),
+                minimize=True, transient_for=None, leader=int(k.wid))
+    classes = re.findall(r'"([^"]*)"', properties(k.wid).get("WM_CLASS", ""))
+    with open(DESKTOP_ENTRY) as f:
+        entry = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M)
+    if not entry or classes[1:] != [entry.group(1)]:
+        fail(f"WM_CLASS {classes} does not match the desktop entry's {entry.group(0) if entry else 'StartupWMClass'}")
+
+
+def click_close_button(wid):
+    """Clicks the close button openbox draws at the right end of the title bar."""
+    geo = window_geometry(wid)
+    top = int(properties(wid)["_NET_FRAME_EXTENTS"].split(", ")[2])
+    run("xdotool", "mousemove", str(int(geo["X"]) + int(geo["WIDTH"]) - 10), str(int(geo["Y"]) - top // 2),
+        "click", "1")
+
+
+def check_about_box(k):
+    """The About box is a modal dialog of the main window without a taskbar
+    button or minimise box. Under openbox a click on the disabled main window
+    leaves the box in front and makes it the active window, and the box's
+    close button closes it; on the bare display Escape does."""
+    k.click(440, 46)  # "Info"
+    wid = wait_for(5, lambda: run("xdotool", "search", "--name", ABOUT_TITLE, check=False).split())
+    if not wid:
+        fail("a click on 'Info' did not open the About box")
+    wid = wid[0]
+    check_hints("the About box", wid, kind="DIALOG", states=("MODAL", "SKIP_TASKBAR", "SKIP_PAGER"),
+                minimize=False, transient_for=int(k.wid), leader=int(k.wid))
+    if WINDOW_MANAGER:
+        geo = window_geometry(wid)
+        inside = (int(geo["X"]), int(geo["Y"]), 200, 60)
+        before = grab(*inside)
+        k.click(5, 5)  # the main window's background, beside the box
+        if not wait_for(3, lambda: stacking() == ([int(k.wid), int(wid)], int(wid))):
+            fail(f"after a click on the disabled main window the About box is not the active window in front: "
+                 f"(stacking bottom to top, active) {stacking()}")
+        if grab(*inside) != before:
+            fail("the About box's pixels changed after a click on the disabled main window beside it")
+        click_close_button(wid)
+    else:
+        run("xdotool", "key", "Escape")
+    if not wait_for(5, lambda: not run("xdotool", "search", "--name", ABOUT_TITLE, check=False).strip()):
+        fail("the About box did not close " + ("with its close button" if WINDOW_MANAGER else "on Escape"))
+
+
+def check_exit_question(k, wid):
+    """The exit question is a modal dialog of the whole program (transient for
+    the root window, in the main window's group), kept above; under openbox a
+    click on the disabled main window leaves it active in front."""
+    check_hints("the exit question", wid, kind="DIALOG", states=("MODAL", "ABOVE", "-SKIP_TASKBAR"),
+                minimize=False, transient_for=root_window(), leader=int(k.wid))
+    if WINDOW_MANAGER:
+        k.click(5, 5)
+        if not wait_for(3, lambda: stacking() == ([int(k.wid), int(wid)], int(wid))):
+            fail(f"after a click on the main window the exit question is not the active window in front: "
+                 f"(stacking bottom to top, active) {stacking()}")
+
+
+def close_button_asks(k):
+    """Under openbox the main window's close button asks the exit question;
+    answered No, the program runs on."""
+    click_close_button(k.wid)
+    answer_question("n")
+    time.sleep(0.3)
+    if not k.alive():
+        fail("the program ended although the exit question was answered No")
 
 
 def high_density(exe):
@@ -272,14 +476,16 @@ def high_density(exe):
 
 
 def main():
+    global WINDOW_MANAGER
     if sys.argv[1] == "--high-density":
         return high_density(sys.argv[2])
-    exe = sys.argv[1]
-    for tool in ("Xvfb", "xdotool", "import"):
+    WINDOW_MANAGER = sys.argv[1] == "--openbox"
+    exe = sys.argv[-1]
+    for tool in ("Xvfb", "xdotool", "import", "xprop", "xwininfo") + (("openbox",) if WINDOW_MANAGER else ()):
         if not shutil.which(tool):
             fail(f"{tool} is missing (tools/install-deps.sh installs it)")
     tmp = tempfile.mkdtemp(prefix="kelvo-e2e-")
-    display = Display()
+    display = Display(openbox_home=os.path.join(tmp, "openbox") if WINDOW_MANAGER else None)
     try:
         config = os.path.join(tmp, "config")
         bindir = os.path.join(tmp, "bin")
@@ -371,10 +577,18 @@ def main():
         if not calls or calls[1] != "1\t" + home + "/Kelvo.asp":
             fail(f"'&Guida' opened {calls[1] if calls else None!r}: want {home + '/Kelvo.asp'!r}")
 
+        # What the desktop is told about each window, and what a window
+        # manager does with it.
+        check_main_window(k)
+        check_about_box(k)
+        if WINDOW_MANAGER:
+            close_button_asks(k)
+
         # SIGTERM while the exit question is open ends the program promptly.
         k.click(550, 46)
         if not wait_for(5, question_window):
             fail("the exit question did not appear for the SIGTERM check")
+        check_exit_question(k, question_window())
         k.proc.send_signal(signal.SIGTERM)
         rc = k.ended(2)
         if rc is None:
@@ -429,7 +643,7 @@ def main():
         with open(blocker) as f:
             if f.read() != "not a folder":
                 fail("the file in the way of the settings location was changed")
-        print("kelvo e2e: ok")
+        print("kelvo e2e" + (" under openbox" if WINDOW_MANAGER else "") + ": ok")
     finally:
         clean_up(display, tmp)
 

@@ -22,6 +22,7 @@
 #include "framework/wndproc.h"
 #include "platform/core/handles.h"
 #include "platform/host/headless/headless.h"
+#include "platform/wm/wm_internal.h"
 #include "services/settings.h"
 #include "tests/program/program_run.h"
 
@@ -145,6 +146,51 @@ TEST_F(Program, ARunEndedWithTheAboutBoxOpenClosesItFirst) {
     ASSERT_TRUE(IsWindow(about));
     Stop();
     EXPECT_FALSE(IsWindow(about));
+}
+
+// The desktop hears what each window of the program is: the main window a
+// normal one with a minimise box; the About box a dialog of the main window,
+// without a taskbar button, modal while it is open; the exit question a modal
+// dialog of the whole program.
+TEST_F(Program, WindowsTellTheDesktopWhatTheyAre) {
+    using platform::host::WindowType;
+    const platform::host::WindowHints mainHints = d.HostWindowFor(form->hwnd)->spec.hints;
+    EXPECT_EQ(mainHints.type, WindowType::Normal);
+    EXPECT_TRUE(mainHints.minimizeBox && mainHints.taskbar);
+    EXPECT_FALSE(mainHints.maximizeBox || mainHints.modal || mainHints.transientFor);
+
+    ClickButton(form->infoButton);
+    const platform::host::WindowHints about = d.HostWindowFor(form->aboutForm->hwnd)->spec.hints;
+    EXPECT_EQ(about.type, WindowType::Dialog);
+    EXPECT_EQ(about.transientFor, platform::wm::HostWindowOf(form->hwnd));
+    EXPECT_TRUE(about.modal);
+    EXPECT_FALSE(about.taskbar || about.minimizeBox || about.maximizeBox);
+    d.Key(VK_ESCAPE);
+
+    // The question is looked at while the program waits for its answer.
+    platform::host::WindowHints question;
+    std::string title;
+    form->tickTimer->Stop();
+    d.host().SetIdleHandler([&]() {
+        if (!title.empty()) return false;
+        const platform::host::WindowId front = d.host().ZOrder().front();
+        title = d.host().Window(front)->title;
+        question = d.host().Window(front)->spec.hints;
+        platform::host::Event e;
+        e.window = front;
+        e.key = VK_ESCAPE;
+        for (auto type : {platform::host::Event::Type::KeyDown, platform::host::Event::Type::KeyUp}) {
+            e.type = type;
+            d.host().Inject(e);
+        }
+        return true;
+    });
+    ClickButton(form->closeButton);
+    ASSERT_EQ(title, "Uscita");
+    EXPECT_EQ(question.type, WindowType::Dialog);
+    EXPECT_TRUE(question.transientForProgram && question.modal && question.topMost);
+    EXPECT_EQ(question.transientFor, 0u);
+    EXPECT_EQ(d.HostWindowFor(form->hwnd)->spec.hints, mainHints) << "the main window is as it was";
 }
 
 // After the exit question is answered No, the window lives on, the timer

@@ -61,6 +61,10 @@ void HeadlessHost::DestroyHostWindow(host::WindowId id) {
     if (focused_ == id) focused_ = 0;
 }
 
+void HeadlessHost::SetHints(host::WindowId id, const host::WindowHints& hints) {
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.spec.hints = hints;
+}
+
 void HeadlessHost::SetTitle(host::WindowId id, const std::string& utf8) {
     if (auto it = windows_.find(id); it != windows_.end()) it->second.title = utf8;
 }

@@ -26,7 +26,7 @@
 namespace platform::headless {
 
 struct HostWindow {
-    host::WindowSpec spec;
+    host::WindowSpec spec;  // as created, then as changed (bounds, visibility, hints)
     std::string title;
     std::vector<std::uint32_t> image;  // 0x00RRGGBB as presented
     int imageWidth = 0, imageHeight = 0;
@@ -70,6 +70,7 @@ private:
     int ScreenHeight() override { return screenH_; }
     host::WindowId CreateHostWindow(const host::WindowSpec& spec) override;
     void DestroyHostWindow(host::WindowId id) override;
+    void SetHints(host::WindowId id, const host::WindowHints& hints) override;
     void SetTitle(host::WindowId id, const std::string& utf8) override;
     void SetIcon(host::WindowId id, const std::vector<std::uint32_t>& argb, int width, int height) override;
     void SetBounds(host::WindowId id, int x, int y, int width, int height) override;

@@ -77,6 +77,7 @@ void OnTerminationSignal(int) {
 struct HostWindow {
     SDL_Window* window = nullptr;
     int x = 0, y = 0, w = 0, h = 0;  // where we last put it or heard it was
+    WindowHints hints;               // what the desktop was told
     bool popup = false;              // a bare pop-up (menus): never takes the focus
     WindowId owner = 0;              // the window it is kept in front of
     bool visible = false;
@@ -97,6 +98,7 @@ private:
     int ScreenHeight() override;
     WindowId CreateHostWindow(const WindowSpec& spec) override;
     void DestroyHostWindow(WindowId id) override;
+    void SetHints(WindowId id, const WindowHints& hints) override;
     void SetTitle(WindowId id, const std::string& utf8) override;
     void SetIcon(WindowId id, const std::vector<std::uint32_t>& argb, int width, int height) override;
     void SetBounds(WindowId id, int x, int y, int width, int height) override;
@@ -130,6 +132,9 @@ private:
     // activates the next window (without a desktop window manager it would
     // otherwise go nowhere).
     void FocusOwnerOf(WindowId id, const HostWindow& hw);
+    // Tells the desktop what `hints` say about the window; `before`: what it
+    // was told until now (null: nothing yet, the window is new).
+    void ApplyHints(HostWindow& hw, const WindowHints& hints, const WindowHints* before);
 
     std::map<WindowId, HostWindow> windows_;
     std::deque<Event> pending_;
@@ -158,6 +163,8 @@ private:
     // Presents without SDL's window surface, where the X visual allows it
     // (at scale 1: a scaled frame needs a buffer of its own anyway).
     std::unique_ptr<sdl::X11Presenter> x11_;
+    // On X11, the window manager hears what SDL's window flags cannot say.
+    std::unique_ptr<sdl::X11Hints> x11Hints_;
 
     // KELVO_TRACE_FIRST_FRAME=1: print the wall-clock time of the first
     // complete frame to stderr, for start-up measurements: the first time
@@ -261,6 +268,7 @@ bool SdlHost::Start(std::string* error) {
     scale_ = sdl::DesktopScale(driver);
     if (driver && std::strcmp(driver, "x11") == 0) sdl::InstallX11ErrorFilter();
     if (scale_ == 1) x11_ = sdl::X11Presenter::Make(driver);
+    x11Hints_ = sdl::X11Hints::Make(driver);
 
     userEvent_ = SDL_RegisterEvents(1);
     if (userEvent_ == static_cast<Uint32>(-1))
@@ -309,7 +317,8 @@ SdlHost::~SdlHost() {
     for (auto& [id, w] : windows_)
         SDL_DestroyWindow(w.window);
     windows_.clear();
-    x11_.reset();  // before SDL closes the display it borrows
+    x11_.reset();  // before SDL closes the display they borrow
+    x11Hints_.reset();
     for (SDL_Cursor*& c : cursors_) {
         if (c) SDL_FreeCursor(c);
     }
@@ -367,12 +376,11 @@ HostWindow* SdlHost::Find(WindowId id) {
 
 WindowId SdlHost::CreateHostWindow(const WindowSpec& spec) {
     Uint32 flags = SDL_WINDOW_HIDDEN;  // shown below, once it is known
-    const bool popup = !spec.decorated;
+    const WindowHints& hints = spec.hints;
+    const bool popup = hints.type == WindowType::Popup;
     if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    // SDL refuses a window that is both a pop-up menu and a utility window
-    // (menu drop-downs are tool windows too): a pop-up stays a pop-up.
-    if (spec.toolWindow && !popup) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-    if (spec.topMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (!hints.taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (hints.topMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const int w = std::max(1, spec.width), h = std::max(1, spec.height);
     SDL_Window* window = SDL_CreateWindow(spec.titleUtf8.c_str(), spec.x * scale_, spec.y * scale_,
                                           w * scale_, h * scale_, flags);
@@ -383,15 +391,34 @@ WindowId SdlHost::CreateHostWindow(const WindowSpec& spec) {
     hw.x = spec.x, hw.y = spec.y, hw.w = w, hw.h = h;
     hw.popup = popup;
     if (x11_) hw.xTarget = x11_->Target(window);
-    if (spec.transientFor) {
-        if (HostWindow* owner = Find(spec.transientFor)) {
-            SDL_SetWindowModalFor(window, owner->window);
-            hw.owner = spec.transientFor;
-        }
-    }
+    ApplyHints(hw, hints, nullptr);
     hw.visible = false;
     if (spec.visible) SetVisible(id, true);
     return id;
+}
+
+void SdlHost::SetHints(WindowId id, const WindowHints& hints) {
+    HostWindow* hw = Find(id);
+    if (!hw || hw->hints == hints) return;
+    const WindowHints before = hw->hints;
+    ApplyHints(*hw, hints, &before);
+}
+
+void SdlHost::ApplyHints(HostWindow& hw, const WindowHints& hints, const WindowHints* before) {
+    hw.hints = hints;
+    const WindowId previousOwner = hw.owner;
+    HostWindow* owner = Find(hints.transientFor);
+    hw.owner = owner ? hints.transientFor : 0;
+    if (x11Hints_) {
+        x11Hints_->SetProperties(hw.window, hints, owner ? owner->window : nullptr);
+        // A window not shown yet gets its states when it is (SetVisible).
+        if (before && hw.visible) x11Hints_->ChangeStates(hw.window, *before, hints);
+        return;
+    }
+    // Elsewhere only what SDL offers: the owner and staying on top.
+    if (owner && hw.owner != previousOwner) SDL_SetWindowModalFor(hw.window, owner->window);
+    if (before && before->topMost != hints.topMost)
+        SDL_SetWindowAlwaysOnTop(hw.window, hints.topMost ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlHost::DestroyHostWindow(WindowId id) {
@@ -443,6 +470,8 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
     if (!hw || hw->visible == visible) return;
     hw->visible = visible;
     if (visible) {
+        // A window manager drops the states of a window it no longer shows.
+        if (x11Hints_) x11Hints_->SetStatesBeforeMap(hw->window, hw->hints);
         ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;

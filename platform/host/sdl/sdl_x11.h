@@ -1,6 +1,7 @@
 // What the SDL host does with Xlib itself, on the X11 video driver: reading
 // the desktop's density (DesktopScale, in sdl_scale.h), filtering X protocol
-// errors that are harmless to us, and presenting pixels without a copy.
+// errors that are harmless to us, presenting pixels without a copy, and
+// telling the desktop's window manager what each window is.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,45 @@ private:
     X11Presenter() = default;
     struct Connection;
     std::unique_ptr<Connection> x_;
+};
+
+// Writes what host::WindowHints say into the X properties that window
+// managers read (ICCCM, the extended window manager hints, the Motif hints).
+// SDL sets some of them from its window flags, once, when it makes a window;
+// these calls come after it and replace them, so they say what the hints say
+// rather than what SDL's flags can express: a dialog type, the title-bar
+// buttons one by one, a dialog of the whole program, modality.
+class X11Hints {
+public:
+    // Null unless SDL's video driver is "x11".
+    static std::unique_ptr<X11Hints> Make(const char* videoDriver);
+    ~X11Hints();
+    X11Hints(const X11Hints&) = delete;
+    X11Hints& operator=(const X11Hints&) = delete;
+
+    // The properties a client may change at any time: the window type
+    // (_NET_WM_WINDOW_TYPE), the functions and decorations the window manager
+    // offers (_MOTIF_WM_HINTS: moving, closing, minimising and maximising as
+    // the hints say, never resizing), WM_TRANSIENT_FOR (the owner's window,
+    // the root window for a dialog of the whole program, or none) and the
+    // window group of WM_HINTS, led by the first framed window given here.
+    void SetProperties(SDL_Window* window, const WindowHints& hints, SDL_Window* owner);
+    // The window states the hints decide (_NET_WM_STATE: modal, skip taskbar,
+    // skip pager, above). Before a window is mapped they go into its property
+    // beside the states already there; once it is mapped the window manager
+    // owns the property and is asked for each state that differs from
+    // `before`.
+    void SetStatesBeforeMap(SDL_Window* window, const WindowHints& hints);
+    void ChangeStates(SDL_Window* window, const WindowHints& before, const WindowHints& hints);
+
+private:
+    X11Hints() = default;
+    // The X window of `window` on the connection the atoms were interned on
+    // (interning them on first use); 0 when there is none.
+    unsigned long Prepare(SDL_Window* window);
+    struct Atoms;
+    std::unique_ptr<Atoms> atoms_;  // interned on first use, on SDL's connection
+    unsigned long leader_ = 0;
 };
 
 }  // namespace platform::host::sdl
