@@ -87,8 +87,16 @@ inline std::string FirstDifference(const Picture& a, const Picture& b, const REC
                                    int skipColumn = -1) {
     for (int y = within.top; y < within.bottom; ++y)
         for (int x = within.left; x < within.right; ++x)
-            if (x != skipColumn && a.At(x, y) != b.At(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (x != skipColumn && a.At(x, y) != b.At(x, y)) {
+                // Appended piece by piece: GCC 12 at -O3 takes "literal" +
+                // std::string&& for an overlapping copy (-Wrestrict).
+                std::string where = "(";
+                where += std::to_string(x);
+                where += ", ";
+                where += std::to_string(y);
+                where += ")";
+                return where;
+            }
     return {};
 }
 
