@@ -122,8 +122,31 @@ TEST(SdlCompose, OfferedOnlyWhereTheUserChoseNoCache) {
     ASSERT_TRUE(sdl::OfferComposeCache());
     ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
     EXPECT_EQ(std::string(std::getenv("XCOMPOSECACHE")), dir.path() + "/cache/kelvo/compose");
-    sdl::WithdrawComposeCache();
+    sdl::WithdrawComposeCache(true);
     EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+    EXPECT_EQ(ModeOf(dir.path() + "/cache/kelvo/compose"), S_IFDIR | 0700u);
+}
+
+// A start whose video does not start (no display answers) takes back the
+// folders its offer made, and only those: a cache folder that was there
+// stays, with what the user keeps in it.
+TEST(SdlCompose, FailedStartLeavesNoFolders) {
+    scratch::TempDir dir;
+    scratch::EnvOverride home("HOME", dir.path() + "/home");
+    scratch::EnvOverride none("XCOMPOSECACHE", std::nullopt);
+    for (const bool cacheThere : {false, true}) {
+        const std::string cache = dir.path() + (cacheThere ? "/there" : "/new");
+        if (cacheThere) {
+            mkdir(cache.c_str(), 0700);
+            scratch::WriteFile(cache + "/other", "kept");
+        }
+        scratch::EnvOverride env("XDG_CACHE_HOME", cache);
+        ASSERT_TRUE(sdl::OfferComposeCache()) << cache;
+        sdl::WithdrawComposeCache(false);
+        EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+        EXPECT_EQ(ModeOf(cache + "/kelvo"), 0u) << cache;
+        EXPECT_EQ(ModeOf(cache), cacheThere ? (S_IFDIR | 0700u) : 0u) << cache;
+    }
 }
 
 }  // namespace

@@ -7,16 +7,23 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace platform::host::sdl {
 
 namespace {
 
-// Opens the folder `name` inside `parent`, made owner-only when missing,
-// without following a link; -1 unless it is a folder of this user's that no
-// one else may write to.
-int OpenOwnFolder(int parent, const char* name) {
-    if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST) return -1;
+// The folders the last ComposeCacheFolder() made, outermost first.
+std::vector<std::string> made;
+
+// Opens the folder `name` inside `parent` (whose path is `path`), made
+// owner-only when missing, without following a link; -1 unless it is a
+// folder of this user's that no one else may write to.
+int OpenOwnFolder(int parent, const std::string& path, const char* name) {
+    if (mkdirat(parent, name, 0700) == 0)
+        made.push_back(path + "/" + name);
+    else if (errno != EEXIST)
+        return -1;
     const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
@@ -30,6 +37,7 @@ int OpenOwnFolder(int parent, const char* name) {
 }  // namespace
 
 std::string ComposeCacheFolder() {
+    made.clear();
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
     std::string cache;
@@ -41,13 +49,16 @@ std::string ComposeCacheFolder() {
         return {};
     // The cache folder may be a link the user made (to another disk, say):
     // it is followed. Only the folders made for this program are not.
-    if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (mkdir(cache.c_str(), 0700) == 0)
+        made.push_back(cache);
+    else if (errno != EEXIST)
+        return {};
     const int top = open(cache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (top < 0) return {};
-    const int own = OpenOwnFolder(top, "kelvo");
+    const int own = OpenOwnFolder(top, cache, "kelvo");
     close(top);
     if (own < 0) return {};
-    const int compose = OpenOwnFolder(own, "compose");
+    const int compose = OpenOwnFolder(own, cache + "/kelvo", "compose");
     close(own);
     if (compose < 0) return {};
     close(compose);
@@ -65,8 +76,14 @@ bool OfferComposeCache() {
     return !folder.empty() && setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
 }
 
-void WithdrawComposeCache() {
+void WithdrawComposeCache(bool videoStarted) {
     unsetenv("XCOMPOSECACHE");
+    if (videoStarted) return;
+    // No input method was opened: the folders made for it go again (rmdir
+    // removes only what is still empty).
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        rmdir(it->c_str());
+    made.clear();
 }
 
 }  // namespace platform::host::sdl

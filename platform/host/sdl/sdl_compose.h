@@ -28,9 +28,12 @@ std::string ComposeCacheFolder();
 // the user chose a compose cache already (XCOMPOSECACHE set, or a
 // ~/.compose-cache folder, which libX11 uses on its own). True when the
 // variable was set here; then WithdrawComposeCache() takes it out again once
-// the video has started. Both change the environment: to be called before
-// the process starts any thread.
+// SDL's video has started or failed to start; after a failure (no display
+// answered, so no input method was opened) it also removes the folders the
+// offer made, so that a start that shows nothing leaves nothing behind. Both
+// change the environment: to be called before the process starts any
+// thread.
 bool OfferComposeCache();
-void WithdrawComposeCache();
+void WithdrawComposeCache(bool videoStarted);
 
 }  // namespace platform::host::sdl

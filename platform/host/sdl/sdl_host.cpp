@@ -267,7 +267,7 @@ bool SdlHost::Start(std::string* error) {
     // table from libX11's cache when one is offered.
     const bool composeCacheOffered = sdl::OfferComposeCache();
     const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (composeCacheOffered) sdl::WithdrawComposeCache();
+    if (composeCacheOffered) sdl::WithdrawComposeCache(videoStarted);
     if (!videoStarted) return fail(DisplayFailure());
     videoStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
