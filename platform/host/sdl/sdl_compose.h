@@ -4,12 +4,13 @@
 // locales, parsed anew by every program at every start (most of the
 // instructions a bare SDL program runs before its first frame). libX11 keeps
 // a compiled copy of the table where the user has a cache folder for it: the
-// folder XCOMPOSECACHE names, or ~/.compose-cache when it exists; reading
-// that copy takes a sixth of the parse, with the same sequences. Neither is
-// there unless someone made it, so the host offers libX11 a folder of its
-// own under the user's cache folder while SDL opens the input method, and
-// takes the variable back out of the environment afterwards, so that
-// programs it starts later see the environment the user gave it.
+// folder XCOMPOSECACHE names, or ~/.compose-cache when it exists (never for
+// root); opening the input method from that copy costs a fiftieth of the
+// parse, with the same sequences. Neither folder is there unless someone
+// made it, so the host offers libX11 a folder of its own under the user's
+// cache folder while SDL opens the input method, and takes the variable
+// back out of the environment afterwards, so that programs it starts later
+// see the environment the user gave it.
 #pragma once
 
 #include <string>
