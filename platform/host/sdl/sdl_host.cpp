@@ -29,6 +29,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/host/sdl/sdl_compose.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_launch.h"
 #include "platform/host/sdl/sdl_scale.h"
@@ -262,7 +263,12 @@ bool SdlHost::Start(std::string* error) {
     // ends a press outside the window still reaches it, as the window
     // manager's capture needs.
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(DisplayFailure());
+    // The input method opens as the video starts; it reads the compose
+    // table from libX11's cache when one is offered.
+    const bool composeCacheOffered = sdl::OfferComposeCache();
+    const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (composeCacheOffered) sdl::WithdrawComposeCache(videoStarted);
+    if (!videoStarted) return fail(DisplayFailure());
     videoStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     scale_ = sdl::DesktopScale(driver);
