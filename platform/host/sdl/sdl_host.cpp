@@ -475,7 +475,7 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
         ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;
-        SDL_HideWindow(hw->window);
+        if (!hw->popup || !sdl::X11SetPopupMapped(hw->window, false)) SDL_HideWindow(hw->window);
         if (hadFocus) FocusOwnerOf(id, *hw);
     }
 }
@@ -491,6 +491,7 @@ void SdlHost::ShowEndingLaunchFeedback(HostWindow* hw) {
 }
 
 void SdlHost::ShowWithoutActivation(HostWindow* hw) {
+    if (hw->popup && sdl::X11SetPopupMapped(hw->window, true)) return;
     SDL_Window* before = SDL_GetKeyboardFocus();
     SDL_ShowWindow(hw->window);
     if (before && before != hw->window) {

@@ -59,6 +59,18 @@ int DesktopScale(const char* videoDriver) {
     return scale;
 }
 
+bool X11SetPopupMapped(SDL_Window* window, bool mapped) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!XWindowOf(window, &display, &xwindow)) return false;
+    if (mapped)
+        XMapRaised(display, xwindow);
+    else
+        XUnmapWindow(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
 // --- Presenting without a copy ----------------------------------------------
 
 struct X11Presenter::Connection {

@@ -25,6 +25,17 @@ namespace platform::host::sdl {
 // SDL has set up its own handler; calling it again changes nothing.
 void InstallX11ErrorFilter();
 
+// Maps or unmaps a pop-up window (a menu drop-down) without SDL. On a display
+// without a window manager SDL_ShowWindow hands the keyboard focus to every
+// window it shows. Even when the focus is given back at once, SDL lets go of
+// every key held when a window loses the focus and presses the modifiers
+// still held again when one gains it: the program would see Alt released and
+// pressed in the middle of Alt+F, and an Alt press ends the menu the pop-up
+// belongs to. SDL makes its menu windows override-redirect, so mapping one
+// needs no window manager and leaves the focus where it is. False, changing
+// nothing, when the window is not an X window.
+bool X11SetPopupMapped(SDL_Window* window, bool mapped);
+
 // Shows window pixels straight from the caller's buffer with XPutImage, for
 // windows whose visual stores 0x00RRGGBB pixels as they are (the usual 24-bit
 // TrueColor visual). SDL's window surface would keep a second whole copy of
