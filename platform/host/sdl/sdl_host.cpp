@@ -707,6 +707,15 @@ void SdlHost::Translate(const SDL_Event& e) {
             ev.window = w;
             ev.key = vk;
             ev.repeat = e.key.repeat != 0;
+            // SDL's text of a key typed with Alt held is no text for the
+            // program (see TextAllowedWithModifiers), and an input method may
+            // give none: the key's character comes from the layout here.
+            const auto mods = static_cast<SDL_Keymod>(e.key.keysym.mod);
+            if (e.type == SDL_KEYDOWN && (mods & KMOD_ALT) && !sdl::TextAllowedWithModifiers(mods)) {
+                const char32_t layout =
+                    sdl::X11KeyCharacter(Find(w)->window, e.key.keysym.sym, (mods & KMOD_SHIFT) != 0);
+                ev.text = sdl::AltKeyText(e.key.keysym.sym, mods, layout);
+            }
             Queue(ev);
             break;
         }

@@ -36,6 +36,14 @@ void InstallX11ErrorFilter();
 // nothing, when the window is not an X window.
 bool X11SetPopupMapped(SDL_Window* window, bool mapped);
 
+// The character the keyboard layout gives a key with Shift as `shift` says,
+// in the layout group in use, Alt and Control aside: what Alt+key stands for.
+// `sym` is the key's SDL keycode, its unshifted character; the key is found
+// through it on the connection of `window`. 0 when the window is not an X
+// window, or the layout gives the key no character this can name (Latin-1
+// and Unicode keysyms only).
+char32_t X11KeyCharacter(SDL_Window* window, std::int32_t sym, bool shift);
+
 // Shows window pixels straight from the caller's buffer with XPutImage, for
 // windows whose visual stores 0x00RRGGBB pixels as they are (the usual 24-bit
 // TrueColor visual). SDL's window surface would keep a second whole copy of
