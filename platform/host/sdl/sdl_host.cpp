@@ -481,7 +481,7 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
         ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;
-        SDL_HideWindow(hw->window);
+        if (!hw->popup || !sdl::X11SetPopupMapped(hw->window, false)) SDL_HideWindow(hw->window);
         if (hadFocus) FocusOwnerOf(id, *hw);
     }
 }
@@ -497,6 +497,7 @@ void SdlHost::ShowEndingLaunchFeedback(HostWindow* hw) {
 }
 
 void SdlHost::ShowWithoutActivation(HostWindow* hw) {
+    if (hw->popup && sdl::X11SetPopupMapped(hw->window, true)) return;
     SDL_Window* before = SDL_GetKeyboardFocus();
     SDL_ShowWindow(hw->window);
     if (before && before != hw->window) {
@@ -712,6 +713,15 @@ void SdlHost::Translate(const SDL_Event& e) {
             ev.window = w;
             ev.key = vk;
             ev.repeat = e.key.repeat != 0;
+            // SDL's text of a key typed with Alt held is no text for the
+            // program (see TextAllowedWithModifiers), and an input method may
+            // give none: the key's character comes from the layout here.
+            const auto mods = static_cast<SDL_Keymod>(e.key.keysym.mod);
+            if (e.type == SDL_KEYDOWN && (mods & KMOD_ALT) && !sdl::TextAllowedWithModifiers(mods)) {
+                const char32_t layout =
+                    sdl::X11KeyCharacter(Find(w)->window, e.key.keysym.sym, (mods & KMOD_SHIFT) != 0);
+                ev.text = sdl::AltKeyText(e.key.keysym.sym, mods, layout);
+            }
             Queue(ev);
             break;
         }

@@ -2,6 +2,7 @@
 #include "platform/host/sdl/sdl_keys.h"
 
 #include <cstdint>
+#include <cwctype>
 
 namespace platform::host::sdl {
 
@@ -146,6 +147,19 @@ int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
         if (k.sym == sym) return k.vk;
     }
     return 0;
+}
+
+std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout) {
+    char32_t c = layout;
+    const bool printable = sym >= 0x20 && sym != 0x7F && !(sym & SDLK_SCANCODE_MASK) && sym <= 0x10FFFF &&
+                           !(sym >= 0xD800 && sym <= 0xDFFF);
+    if (!c && printable) {
+        c = static_cast<char32_t>(sym);
+        if (mods & KMOD_SHIFT) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+    std::u16string text;
+    if (c) AppendUtf16(&text, c);
+    return text;
 }
 
 std::u16string Utf8ToUtf16(const char* utf8) {

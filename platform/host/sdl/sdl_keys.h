@@ -16,6 +16,13 @@ namespace platform::host::sdl {
 // translate.
 int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode);
 
+// The text of a key pressed while Alt is held (host.h, KeyDown): `layout`,
+// the character the keyboard layout gives the key with Shift as held, when
+// the caller could ask the layout (0 when not); otherwise the key's own
+// character (SDL's keycode of a printable key is its unshifted character),
+// in upper case with Shift. Empty for a key that types nothing.
+std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout);
+
 // UTF-8 text as the desktop typed it, as UTF-16. Malformed sequences become
 // U+FFFD each, so a broken input never loses the rest of the text.
 std::u16string Utf8ToUtf16(const char* utf8);
