@@ -94,6 +94,10 @@ struct Event {
     int wheel = 0;
     int key = 0;
     bool repeat = false;
+    // KeyDown, KeyUp: not a press or release in this window but the desktop
+    // telling the keyboard's state as the focus comes (keys already held) or
+    // goes (keys let go), as when Alt+Tab moves between windows.
+    bool focusChange = false;
     // Text: what the person typed. KeyDown: the character the key types
     // under the keyboard layout with the Shift state, Alt and Control aside,
     // which Alt+key stands for (a menu's access key, "?" for Alt+Shift+/ on

@@ -209,7 +209,11 @@ void KeyEvent(const host::Event& ev) {
     State& s = S();
     const bool down = ev.type == host::Event::Type::KeyDown;
     const int vk = ev.key & 0xFF;
-    if (down) {
+    if (ev.focusChange) {
+        // Alt held while the focus moves (Alt+Tab) is no Alt pressed alone
+        // here, whichever window it is let go in.
+        s.altAlone = false;
+    } else if (down) {
         if (vk == VK_MENU) {
             if (!ev.repeat) s.altAlone = true;
         } else {

@@ -262,6 +262,11 @@ TEST_F(Input, MenuKeySequences) {
         const POINT p = d.ScreenPoint(owner, 200, 150);
         d.Click(p.x, p.y);
     };
+    // Alt+Tab: the desktop takes the focus while Alt is down and lets every
+    // key go, or gives the focus back with Alt still held.
+    const Step focusLeaves = [this] { d.FocusLost(owner); };
+    const Step focusComes = [this] { d.FocusGained(owner); };
+    const Step focusComesWithAlt = [this] { d.FocusGained(owner, {VK_MENU}); };
     const MenuShown closed{};
     auto dropped = [](int title, int item) { return MenuShown{title, true, item}; };
     auto selected = [](int title) { return MenuShown{title, false, -1}; };
@@ -317,6 +322,13 @@ TEST_F(Input, MenuKeySequences) {
         {"Alt, Alt alone", {altAlone, altAlone}, closed, {}},
         {"Alt+F, a click elsewhere", {key('F', Driver::Alt), clickElsewhere}, closed, {}},
         {"F10, a click elsewhere", {key(VK_F10), clickElsewhere}, closed, {}},
+        // Alt held while the focus moves is no Alt pressed alone.
+        {"Alt+Tab away and back", {down(VK_MENU), focusLeaves, focusComes}, closed, {}},
+        {"Alt+Tab back, Alt let go", {focusLeaves, focusComesWithAlt, up(VK_MENU)}, closed, {}},
+        {"Alt+Tab back, Alt let go, Alt alone",
+         {focusLeaves, focusComesWithAlt, up(VK_MENU), altAlone},
+         selected(0),
+         {}},
         // The mouse and the keyboard in one visit.
         {"a click on File", {clickFile}, dropped(0, -1), {}},
         {"a click on File, Down, Enter", {clickFile, key(VK_DOWN), key(VK_RETURN)}, closed, {kNuovo}},

@@ -425,6 +425,34 @@ def close_button_asks(k):
         fail("the program ended although the exit question was answered No")
 
 
+def alt_tab_leaves_the_bar(k):
+    """Under openbox, Alt+Tab to another window and back again leaves the menu
+    bar as it was: Alt held while the focus moves is no Alt pressed alone,
+    which would select "File"."""
+    menu_bar = k.geometry[3] // k.scale - CLIENT_H
+    bar = (0, -menu_bar, 80, menu_bar)
+    before = k.grab(*bar)
+    other = subprocess.Popen(["xmessage", "-geometry", "+900+800", "another window"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    STARTED.append(other)
+    try:
+        if not wait_for(5, lambda: run("xdotool", "search", "--name", "^xmessage$", check=False).split()):
+            fail("xmessage showed no window within 5 s")
+        run("xdotool", "windowactivate", "--sync", k.wid)
+        for where in ("away from the program", "back to the program"):
+            run("xdotool", "keydown", "alt", "key", "Tab")
+            time.sleep(0.3)
+            run("xdotool", "keyup", "alt")
+            time.sleep(0.5)
+            if k.grab(*bar) != before:
+                fail(f"Alt+Tab {where} changed the menu bar (the 'File' title selected?)")
+        if run("xdotool", "getactivewindow").strip() != k.wid:
+            fail("two Alt+Tab did not bring the program's window back to the front")
+    finally:
+        other.kill()
+        other.wait()
+
+
 def high_density(exe):
     """Xft.dpi 192 doubles the window, its pixels and its input; the window
     manager above keeps its logical coordinates (position, centring)."""
@@ -481,7 +509,7 @@ def main():
         return high_density(sys.argv[2])
     WINDOW_MANAGER = sys.argv[1] == "--openbox"
     exe = sys.argv[-1]
-    for tool in ("Xvfb", "xdotool", "import", "xprop", "xwininfo") + (("openbox",) if WINDOW_MANAGER else ()):
+    for tool in ("Xvfb", "xdotool", "import", "xprop", "xwininfo") + (("openbox", "xmessage") if WINDOW_MANAGER else ()):
         if not shutil.which(tool):
             fail(f"{tool} is missing (tools/install-deps.sh installs it)")
     tmp = tempfile.mkdtemp(prefix="kelvo-e2e-")
@@ -597,6 +625,7 @@ def main():
         check_about_box(k)
         if WINDOW_MANAGER:
             close_button_asks(k)
+            alt_tab_leaves_the_bar(k)
 
         # SIGTERM while the exit question is open ends the program promptly.
         k.click(550, 46)

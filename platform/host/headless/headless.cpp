@@ -349,13 +349,14 @@ void Driver::KeyDown(int vk) {
     e.type = host::Event::Type::KeyDown;
     e.window = host_.FocusedWindow();
     e.key = vk;
-    if (vk == VK_SHIFT) shiftHeld_ = true;
-    if (const char16_t c = UsKeyboardCharacter(vk, shiftHeld_)) e.text = c;
+    if (std::find(held_.begin(), held_.end(), vk) == held_.end()) held_.push_back(vk);
+    const bool shift = std::find(held_.begin(), held_.end(), VK_SHIFT) != held_.end();
+    if (const char16_t c = UsKeyboardCharacter(vk, shift)) e.text = c;
     Send(e);
 }
 
 void Driver::KeyUp(int vk) {
-    if (vk == VK_SHIFT) shiftHeld_ = false;
+    std::erase(held_, vk);
     host::Event e;
     e.type = host::Event::Type::KeyUp;
     e.window = host_.FocusedWindow();
@@ -382,19 +383,37 @@ void Driver::Type(const std::u16string& text) {
     Send(e);
 }
 
-void Driver::FocusGained(HWND hwnd) {
+void Driver::SendFocusKey(host::Event::Type type, host::WindowId window, int vk) {
+    host::Event key;
+    key.type = type;
+    key.window = window;
+    key.key = vk;
+    key.focusChange = true;
+    Send(key);
+}
+
+void Driver::FocusGained(HWND hwnd, std::initializer_list<int> held) {
     host::Event e;
     e.type = host::Event::Type::FocusGained;
     e.window = wm::HostWindowOf(hwnd);
     host_.SetFocusedWindow(e.window);
     Send(e);
+    for (int vk : held) {
+        if (std::find(held_.begin(), held_.end(), vk) == held_.end()) held_.push_back(vk);
+        SendFocusKey(host::Event::Type::KeyDown, e.window, vk);
+    }
 }
 
 void Driver::FocusLost(HWND hwnd) {
     host::Event e;
     e.type = host::Event::Type::FocusLost;
     e.window = wm::HostWindowOf(hwnd);
-    if (host_.FocusedWindow() == e.window) host_.SetFocusedWindow(0);
+    if (host_.FocusedWindow() == e.window) {
+        for (int vk : held_)
+            SendFocusKey(host::Event::Type::KeyUp, e.window, vk);
+        held_.clear();
+        host_.SetFocusedWindow(0);
+    }
     Send(e);
 }
 

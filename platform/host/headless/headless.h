@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -134,8 +135,10 @@ public:
     void KeyUp(int vk);
     void Key(int vk, int mods = None);
     void Type(const std::u16string& text);
-    // Desktop events for the host window of `hwnd`.
-    void FocusGained(HWND hwnd);
+    // Desktop events for the host window of `hwnd`. As a desktop does, the
+    // focus comes with the keys already held (`held`, reported as held) and
+    // goes with every key still down let go.
+    void FocusGained(HWND hwnd, std::initializer_list<int> held = {});
     void FocusLost(HWND hwnd);
     void CloseRequest(HWND hwnd);
     void Quit();
@@ -160,6 +163,8 @@ public:
 
 private:
     void Send(host::Event e);
+    // A key the desktop reports held or let go as the focus moves.
+    void SendFocusKey(host::Event::Type type, host::WindowId window, int vk);
     // Dispatches what is queued unless the program is blocked in a wait.
     void Flush();
     void QueueMove(int x, int y);
@@ -172,7 +177,7 @@ private:
     bool quit_ = false;
     host::WindowId pointerWindow_ = 0;
     host::WindowId pressWindow_ = 0;  // holds the pointer while a button is down
-    bool shiftHeld_ = false;
+    std::vector<int> held_;           // keys down, in the order they went down
 };
 
 }  // namespace platform::headless

@@ -119,6 +119,9 @@ private:
     // Appends the host events one SDL event stands for (often none).
     void Translate(const SDL_Event& e);
     void TranslateWindowEvent(const SDL_WindowEvent& e);
+    // A key release SDL queued just before a focus loss: a key let go as the
+    // focus leaves, not by the person in this window.
+    static bool LetGoAsFocusLeaves();
     void Queue(Event ev) { pending_.push_back(std::move(ev)); }
     void WakerLoop();
     // Shows a window without making it the active one (the program asks
@@ -143,6 +146,7 @@ private:
     SDL_Cursor* currentCursor_ = nullptr;
     Uint32 userEvent_ = 0;
     SDL_Keymod lastKeyMods_ = KMOD_NONE;  // modifiers of the key that typed the next text
+    bool heldKeysFollow_ = false;         // the events since a focus gain were all key presses
     bool videoStarted_ = false;
     // Without a desktop window manager SDL hands the keyboard focus to every
     // window it shows. We give it back at once and hide the focus events of
@@ -657,6 +661,12 @@ void SdlHost::Wake() {
 }
 
 void SdlHost::Translate(const SDL_Event& e) {
+    // SDL tells the keyboard's state when the focus moves: the keys already
+    // held are pressed right after a window gains the focus, and the keys
+    // still down are let go right before one loses it.
+    const bool heldAtFocusGain = heldKeysFollow_ && e.type == SDL_KEYDOWN;
+    heldKeysFollow_ =
+        heldAtFocusGain || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
     Event ev;
     if (e.type == userEvent_) {
         if (e.user.code == kCodeSignal) {
@@ -713,6 +723,7 @@ void SdlHost::Translate(const SDL_Event& e) {
             ev.window = w;
             ev.key = vk;
             ev.repeat = e.key.repeat != 0;
+            ev.focusChange = e.type == SDL_KEYDOWN ? heldAtFocusGain : LetGoAsFocusLeaves();
             // SDL's text of a key typed with Alt held is no text for the
             // program (see TextAllowedWithModifiers), and an input method may
             // give none: the key's character comes from the layout here.
@@ -744,6 +755,21 @@ void SdlHost::Translate(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+bool SdlHost::LetGoAsFocusLeaves() {
+    // The key releases and the focus loss are queued in one go when SDL
+    // handles the desktop's focus change, with at most other news of the
+    // window (exposed, the pointer entering or moving) between them.
+    SDL_Event queued[32];
+    const int n = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i) {
+        if (queued[i].type == SDL_KEYUP || queued[i].type == SDL_MOUSEMOTION) continue;
+        if (queued[i].type != SDL_WINDOWEVENT) return false;
+        if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
+        if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return false;
+    }
+    return false;
 }
 
 void SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e) {
