@@ -53,7 +53,7 @@ void PaintSystemFace(HWND hwnd, const ButtonState& s, HDC dc, const RECT& rc) {
         DrawRaisedEdge(dc, face);
     }
     RECT text = face;
-    if (s.pressed) OffsetRectBy(&text, 1, 1);
+    if (s.pressed) text = Offset(text, 1, 1);
     SetBkMode(dc, TRANSPARENT);
     const std::u16string caption = WindowText(hwnd);
     if (enabled) {
@@ -62,7 +62,7 @@ void PaintSystemFace(HWND hwnd, const ButtonState& s, HDC dc, const RECT& rc) {
     } else {
         // Embossed grey: a highlight copy one pixel down-right under the grey text.
         RECT shadow = text;
-        OffsetRectBy(&shadow, 1, 1);
+        shadow = Offset(shadow, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawAccessText(dc, caption, shadow, DT_CENTER);
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));

@@ -1,5 +1,5 @@
 // What the files of platform/controls share among themselves: the class
-// registrations that RegisterSystemClasses runs, and small geometry helpers.
+// registrations that RegisterSystemClasses runs.
 #pragma once
 
 #include "platform/winapi.h"
@@ -16,12 +16,5 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterMenuClasses();
 void RegisterMessageBoxClass();
-
-inline void OffsetRectBy(RECT* r, int dx, int dy) {
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
-}
 
 }  // namespace platform::controls

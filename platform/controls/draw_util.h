@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/core/rect.h"
 #include "platform/winapi.h"
 
 namespace platform::controls {
@@ -33,9 +34,5 @@ std::u16string WindowText(HWND hwnd);
 
 // Sends WM_COMMAND with a notification code from a child control to its parent.
 void NotifyParent(HWND control, WORD code);
-
-inline bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 }  // namespace platform::controls

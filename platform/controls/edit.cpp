@@ -11,7 +11,7 @@
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/draw_util.h"
 #include "platform/controls/edit_model.h"
-#include "platform/core/utf16.h"
+#include "platform/core/text.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::controls {

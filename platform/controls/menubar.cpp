@@ -466,7 +466,7 @@ void PaintPopup(HWND popup) {
             if (!ItemEnabled(item)) {
                 if (!highlighted) {
                     RECT shadow = text;
-                    OffsetRectBy(&shadow, 1, 1);
+                    shadow = Offset(shadow, 1, 1);
                     SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
                     DrawAccessText(dc, item.text, shadow, DT_LEFT);
                 }

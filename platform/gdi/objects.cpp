@@ -190,29 +190,6 @@ Brush* ResolveBrush(HBRUSH brush) {
 // Targets and rectangles
 // ---------------------------------------------------------------------------
 
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (IsEmpty(r)) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-void Unite(RECT* into, const RECT& r) {
-    if (IsEmpty(r)) return;
-    if (IsEmpty(*into)) {
-        *into = r;
-        return;
-    }
-    into->left = std::min(into->left, r.left);
-    into->top = std::min(into->top, r.top);
-    into->right = std::max(into->right, r.right);
-    into->bottom = std::max(into->bottom, r.bottom);
-}
-
 bool ResolveTarget(Dc* dc, Target* t) {
     t->dc = dc;
     t->clip.clear();
@@ -238,7 +215,7 @@ bool ResolveTarget(Dc* dc, Target* t) {
 }
 
 void NoteDrawn(Target& target, const RECT& r) {
-    if (target.dc && !target.dc->memory) Unite(&target.dc->drawn, r);
+    if (target.dc && !target.dc->memory) target.dc->drawn = Union(target.dc->drawn, r);
 }
 
 std::uint32_t PixelFor(const Target& target, COLORREF c) {

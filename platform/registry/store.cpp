@@ -35,7 +35,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
+#include "platform/core/text.h"
 #include "platform/winapi.h"
 
 namespace platform::registry {
@@ -276,10 +277,7 @@ std::vector<std::uint8_t> Bytes(const std::u16string& text) {
 }
 
 std::vector<std::uint8_t> FoldedBytes(const std::u16string& text) {
-    std::u16string folded = text;
-    for (char16_t& u : folded)
-        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
-    return Bytes(folded);
+    return Bytes(AsciiLower(text));
 }
 
 // --- The connection -------------------------------------------------------------

@@ -71,7 +71,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, lParam);
         case WM_SETTEXT: {
             w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
-            if (!w->IsChild()) H().SetTitle(w->hostId, ToUtf8(w->text));
+            if (!w->IsChild()) H().SetTitle(w->hostId, Utf16ToUtf8(w->text));
             return TRUE;
         }
         case WM_GETTEXT: {

@@ -15,16 +15,16 @@ namespace {
 using Region = std::vector<RECT>;
 
 void Subtract(Region& rgn, const RECT& cut) {
-    if (Empty(cut)) return;
+    if (IsEmpty(cut)) return;
     // Most cuts are siblings far from the region: leave it as it is, without
     // building a copy.
-    if (std::none_of(rgn.begin(), rgn.end(), [&](const RECT& r) { return !Empty(Intersect(r, cut)); }))
+    if (std::none_of(rgn.begin(), rgn.end(), [&](const RECT& r) { return !IsEmpty(Intersect(r, cut)); }))
         return;
     Region out;
     out.reserve(rgn.size() + 4);
     for (const RECT& r : rgn) {
         RECT i = Intersect(r, cut);
-        if (Empty(i)) {
+        if (IsEmpty(i)) {
             out.push_back(r);
             continue;
         }
@@ -60,7 +60,7 @@ Region VisibleRegion(const Window* w, RECT area) {
     }
     area = Intersect(area, RECT{0, 0, root->surface->width, root->surface->height});
     Region rgn;
-    if (Empty(area)) return rgn;
+    if (IsEmpty(area)) return rgn;
     rgn.push_back(area);
     // A child's rectangle is in its parent's client coordinates: each level
     // finds the parent's client origin once for all its children.
@@ -83,7 +83,7 @@ Region VisibleRegion(const Window* w, RECT area) {
 }
 
 void AddPresent(Window* w, const RECT& r) {
-    if (Empty(r)) return;
+    if (IsEmpty(r)) return;
     Window* top = Root(w);
     if (top) top->presentPending.push_back(r);
 }
@@ -133,7 +133,7 @@ HBRUSH ClassBackground(Window* w) {
 void InvalidateClient(Window* w, const RECT* clientRect, bool erase) {
     RECT all{0, 0, ClientWidth(w), ClientHeight(w)};
     RECT r = clientRect ? Intersect(*clientRect, all) : all;
-    if (Empty(r)) return;
+    if (IsEmpty(r)) return;
     w->update = w->hasUpdate ? Union(w->update, r) : r;
     w->hasUpdate = true;
     w->erase = w->erase || erase;
@@ -161,7 +161,7 @@ void InvalidateUnder(Window* parent, const RECT& r, HWND except) {
         Window* cw = Peek(c);
         if (!cw || c == except || !(cw->style & WS_VISIBLE)) continue;
         RECT i = Intersect(r, cw->rect);
-        if (Empty(i)) continue;
+        if (IsEmpty(i)) continue;
         RECT inWin = Offset(i, -cw->rect.left, -cw->rect.top);
         cw->ncDirty = cw->ncDirty || cw->border || cw->vscroll;
         RECT ci = ClientRectInWindow(cw);
@@ -259,7 +259,7 @@ void FlushPresents() {
             merged = false;
             for (size_t i = 0; i < rects.size() && !merged; ++i)
                 for (size_t j = i + 1; j < rects.size(); ++j)
-                    if (!Empty(Intersect(rects[i], rects[j]))) {
+                    if (!IsEmpty(Intersect(rects[i], rects[j]))) {
                         rects[i] = Union(rects[i], rects[j]);
                         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                         merged = true;
@@ -270,7 +270,7 @@ void FlushPresents() {
         RECT bounds{0, 0, w->surface->width, w->surface->height};
         for (const RECT& r : rects) {
             RECT c = Intersect(r, bounds);
-            if (!Empty(c)) out.push_back(host::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
+            if (!IsEmpty(c)) out.push_back(host::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
         }
         if (!out.empty() && (w->style & WS_VISIBLE))
             H().Present(w->hostId, w->surface->pixels.data(), w->surface->width, w->surface->height, out);
@@ -325,7 +325,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     }
     if (w->hasUpdate) {
         w->update = u;
-        if (Empty(u)) w->hasUpdate = false;
+        if (IsEmpty(u)) w->hasUpdate = false;
     }
     if (!w->hasUpdate) w->erase = false;
     return TRUE;
@@ -386,7 +386,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     paint->rcPaint = update;
     HDC dc = MakeDc(w, false, &update);
     paint->hdc = dc;
-    if (dc && erase && !Empty(update))
+    if (dc && erase && !IsEmpty(update))
         paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }

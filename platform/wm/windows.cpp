@@ -42,28 +42,6 @@ bool IsDescendant(HWND ancestor, HWND h) {
     return false;
 }
 
-bool Empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (Empty(r)) r = RECT{};
-    return r;
-}
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-RECT Offset(RECT r, int dx, int dy) {
-    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 POINT WindowOriginScreen(const Window* w) {
     if (!w->IsChild()) return POINT{w->rect.left, w->rect.top};
     POINT p = ClientOriginScreen(Peek(w->parent));
@@ -123,35 +101,6 @@ bool EnabledChain(const Window* w) {
     return true;
 }
 
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        std::uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::u16string FromWide(LPCWSTR s) {
     if (!s || IS_INTRESOURCE(s)) return {};
     std::u16string r;
@@ -162,17 +111,6 @@ std::u16string FromWide(LPCWSTR s) {
 
 namespace {
 
-char16_t Fold(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-std::u16string FoldedName(const std::u16string& name) {
-    std::u16string folded = name;
-    for (char16_t& c : folded)
-        c = Fold(c);
-    return folded;
-}
-
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
@@ -180,7 +118,7 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
             if (c->atom == reinterpret_cast<std::uintptr_t>(name)) return c;
         return nullptr;
     }
-    auto it = S().classesByName.find(FoldedName(FromWide(name)));
+    auto it = S().classesByName.find(AsciiLower(FromWide(name)));
     return it == S().classesByName.end() ? nullptr : it->second;
 }
 
@@ -233,7 +171,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
     S().classes.push_back(c);
-    S().classesByName.emplace(FoldedName(c->name), c);
+    S().classesByName.emplace(AsciiLower(c->name), c);
     return c->atom;
 }
 
@@ -247,7 +185,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
         SetLastError(ERROR_ACCESS_DENIED);  // windows of the class still exist
         return FALSE;
     }
-    S().classesByName.erase(FoldedName(c->name));
+    S().classesByName.erase(AsciiLower(c->name));
     auto& v = S().classes;
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
     return TRUE;
@@ -318,7 +256,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         spec.y = y;
         spec.width = std::max(1, width);
         spec.height = std::max(1, height);
-        spec.titleUtf8 = ToUtf8(w->text);
+        spec.titleUtf8 = Utf16ToUtf8(w->text);
         spec.hints = w->hints = HintsOf(w);
         spec.visible = false;
         w->hostId = H().CreateHostWindow(spec);

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
+#include "platform/core/text.h"
 #include "platform/gdi/surface.h"
 #include "platform/host/host.h"
 #include "platform/winapi.h"
@@ -141,13 +143,6 @@ void RecalcFrame(Window* w);
 bool VisibleChain(const Window* w);
 bool EnabledChain(const Window* w);
 
-// Rectangle helpers.
-bool Empty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);
-RECT Union(const RECT& a, const RECT& b);
-bool Contains(const RECT& r, POINT p);
-RECT Offset(RECT r, int dx, int dy);
-
 // Painting (painting.cpp).
 void InvalidateClient(Window* w, const RECT* clientRect, bool erase);
 void InvalidateFrame(Window* w);
@@ -180,7 +175,6 @@ void KillTimersOf(HWND h);
 void HandleHostEvent(const host::Event& ev);
 int MsUntilNextDue();
 
-std::string ToUtf8(const std::u16string& s);
 std::u16string FromWide(LPCWSTR s);
 
 }  // namespace platform::wm

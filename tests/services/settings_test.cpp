@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
 #include "platform/registry/store.h"
 #include "platform/winapi.h"
 #include "services/text.h"

@@ -29,6 +29,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/core/text.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_launch.h"
 #include "platform/host/sdl/sdl_scale.h"
@@ -38,8 +39,8 @@ namespace platform::host {
 
 namespace {
 
-using sdl::Utf16ToUtf8;
-using sdl::Utf8ToUtf16;
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 // ---------------------------------------------------------------------------
 // Signals and the waker thread
