@@ -97,6 +97,11 @@ struct Target {
 
 bool ResolveTarget(Dc* dc, Target* target);
 
+// The device context behind `dc`, or null (ERROR_INVALID_HANDLE).
+inline Dc* FindDc(HDC dc) {
+    return Find<Dc>(dc, Kind::Dc);
+}
+
 // A new colour bitmap holding `pixels` (0x00RRGGBB, width * height of them).
 HBITMAP MakeColorBitmap(int width, int height, std::vector<std::uint32_t> pixels, bool dibSection);
 

@@ -12,10 +12,6 @@ using namespace platform::gdi;
 
 namespace {
 
-Dc* FindDc(HDC dc) {
-    return Find<Dc>(dc, Kind::Dc);
-}
-
 FontInstance* InstanceOf(Dc* dc) {
     Font* f = CurrentFont(dc);
     if (!f->instance) f->instance = ResolveFont(f->logFont);
