@@ -2,10 +2,10 @@
 // owner-drawn buttons whose parent paints the face (WM_CTLCOLORBTN, then
 // WM_DRAWITEM with the same device context). A press and release inside the
 // button, the space bar, or BM_CLICK sends BN_CLICKED to the parent.
-#include <unordered_map>
 
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/draw_util.h"
+#include "platform/controls/window_states.h"
 
 namespace platform::controls {
 namespace {
@@ -17,10 +17,7 @@ struct ButtonState {
     bool spaceDown = false;
 };
 
-std::unordered_map<HWND, ButtonState>& States() {
-    static auto* states = new std::unordered_map<HWND, ButtonState>;
-    return *states;
-}
+using States = WindowStates<ButtonState>;
 
 DWORD ButtonType(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
@@ -109,10 +106,10 @@ void Paint(HWND hwnd, ButtonState& s) {
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        States().erase(hwnd);
+        States::Forget(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    ButtonState& s = States()[hwnd];
+    ButtonState& s = States::Of(hwnd);
     switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_BUTTON |

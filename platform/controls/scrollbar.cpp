@@ -2,10 +2,10 @@
 // position (SetScrollInfo/GetScrollInfo), its painting in the non-client area
 // and the tracking of a press on it, which sends WM_VSCROLL to the window.
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/draw_util.h"
+#include "platform/controls/window_states.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::controls {
@@ -30,10 +30,7 @@ constexpr UINT kRepeatDelayMs = 400;
 constexpr UINT kRepeatMs = 50;
 constexpr int kMinThumb = 8;
 
-std::unordered_map<HWND, ScrollState>& States() {
-    static auto* states = new std::unordered_map<HWND, ScrollState>;
-    return *states;
-}
+using States = WindowStates<ScrollState>;
 
 // The highest position a page still fits at.
 int MaxPosition(const ScrollState& s) {
@@ -114,8 +111,7 @@ void SendScroll(HWND hwnd, WORD code, int pos) {
 }
 
 ScrollState* StateOf(HWND hwnd) {
-    auto it = States().find(hwnd);
-    return it == States().end() ? nullptr : &it->second;
+    return States::Find(hwnd);
 }
 
 // Window coordinates of a client-area point of `hwnd`.
@@ -248,7 +244,7 @@ void TrackScrollBar(HWND hwnd, POINT windowPoint) {
 }
 
 void ForgetScrollBar(HWND hwnd) {
-    States().erase(hwnd);
+    States::Forget(hwnd);
 }
 
 }  // namespace platform::controls
@@ -264,7 +260,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    ScrollState& s = platform::controls::States()[hwnd];
+    ScrollState& s = platform::controls::States::Of(hwnd);
     if (info->fMask & SIF_RANGE) {
         s.min = info->nMin;
         s.max = std::max(info->nMin, info->nMax);
@@ -289,9 +285,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto& states = platform::controls::States();
-    auto it = states.find(hwnd);
-    const ScrollState s = it == states.end() ? ScrollState{} : it->second;
+    const ScrollState* found = platform::controls::States::Find(hwnd);
+    const ScrollState s = found ? *found : ScrollState{};
     if (info->fMask & SIF_RANGE) {
         info->nMin = s.min;
         info->nMax = s.max;
