@@ -10,7 +10,7 @@
 #include "framework/menu.h"
 #include "framework/textbox.h"
 #include "framework/timer.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "tests/framework/fixture.h"
 
 using platform::headless::Driver;

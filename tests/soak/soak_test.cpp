@@ -47,7 +47,7 @@
 #include "about/formabout.h"
 #include "framework/registry.h"
 #include "platform/core/handles.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "platform/wm/wm_internal.h"
 #include "tests/support/program_env.h"
 

@@ -11,7 +11,7 @@
 // write one byte into a pipe (async-signal-safe); a small thread blocked on
 // that pipe turns each byte into an SDL user event, because SDL_PushEvent is
 // safe from another thread but not from a signal handler.
-#include "platform/host/host.h"
+#include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -826,10 +826,3 @@ std::unique_ptr<Host> MakeSdlHost(std::string* error) {
 }
 
 }  // namespace platform::host
-
-// Referenced by the link options of the kelvo_host_sdl library so that the
-// linker takes this file, and with it MakeSdlHost, into every program that
-// links the backend.
-extern "C" {
-int kelvo_host_sdl_anchor = 0;
-}
