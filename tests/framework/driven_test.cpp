@@ -11,7 +11,7 @@
 #include "framework/textbox.h"
 #include "framework/timer.h"
 #include "platform/testing/headless_driver.h"
-#include "tests/framework/fixture.h"
+#include "tests/support/element_fixture.h"
 
 using platform::headless::Driver;
 using TQUtility::Form;

@@ -27,7 +27,7 @@
 #include "platform/registry/store.h"
 #include "platform/winapi.h"
 #include "services/text.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

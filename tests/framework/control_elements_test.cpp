@@ -16,8 +16,8 @@
 #include "framework/timer.h"
 #include "platform/controls/menu_model.h"
 #include "platform/core/handles.h"
-#include "tests/framework/fixture.h"
-#include "tests/framework/pixels.h"
+#include "tests/support/element_fixture.h"
+#include "tests/support/pixels.h"
 
 using fwtest::Canvas;
 using TQUtility::Form;
