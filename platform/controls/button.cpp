@@ -4,8 +4,7 @@
 // button, the space bar, or BM_CLICK sends BN_CLICKED to the parent.
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/window_states.h"
+#include "platform/wm/frame_draw.h"
 
 namespace platform::controls {
 namespace {

@@ -1,7 +1,6 @@
-// The stand-in's own controls and non-client parts, as the window manager
-// calls them: the system window classes ("Button", "static", "edit"), the
-// menu bar of a top-level window with its drop-down menus, and the vertical
-// scroll bar of a WS_VSCROLL window.
+// The stand-in's own controls and the menu bar, as the window manager calls
+// them: the system window classes ("Button", "static", "edit") and the menu
+// bar of a top-level window with its drop-down menus.
 #pragma once
 
 #include "platform/winapi.h"
@@ -23,14 +22,5 @@ void TrackMenuFromMouse(HWND hwnd, HMENU menu, POINT windowPoint);
 void TrackMenuFromKeyboard(HWND hwnd, HMENU menu, WCHAR accessKey);
 // The window and its menu are going away.
 void ForgetMenuOwner(HWND hwnd);
-
-// --- Vertical scroll bar ---
-// Paints the bar of `hwnd` into `dc` (window coordinates) within `bar`.
-void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar);
-// A press on the bar at `windowPoint`: sends WM_VSCROLL as the person drags
-// or clicks, until the button is released.
-void TrackScrollBar(HWND hwnd, POINT windowPoint);
-// The window is destroyed: drop its scroll state.
-void ForgetScrollBar(HWND hwnd);
 
 }  // namespace platform::controls

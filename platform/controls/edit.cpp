@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
 #include "platform/controls/edit_model.h"
-#include "platform/controls/window_states.h"
 #include "platform/core/text.h"
-#include "platform/wm/wm_internal.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/wm.h"
 
 namespace platform::controls {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/menu_model.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/menu_model.h"
 #include "platform/wm/wm_internal.h"
 
 namespace platform::controls {

@@ -4,9 +4,8 @@
 // control is transparent to the mouse; with it a click sends STN_CLICKED.
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/menu_model.h"
-#include "platform/controls/window_states.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/menu_model.h"
 
 namespace platform::controls {
 namespace {

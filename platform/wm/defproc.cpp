@@ -6,6 +6,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/gdi/surface.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
@@ -155,7 +156,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == static_cast<WPARAM>(HTMENU) && w->menu)
                 controls::TrackMenuFromMouse(hwnd, w->menu, pt);
             else if (wParam == static_cast<WPARAM>(HTVSCROLL))
-                controls::TrackScrollBar(hwnd, pt);
+                TrackScrollBar(hwnd, pt);
             return 0;
         }
         case WM_MOUSEWHEEL:

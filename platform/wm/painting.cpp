@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/controls/controls.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
@@ -242,7 +243,7 @@ void PaintNonClient(Window* w) {
         line(wd - a - 1, a, wd - a, ht - a, COLOR_BTNHIGHLIGHT);
     }
     if (w->menuHeight && w->menu) controls::PaintMenuBar(hwnd, w->menu, dc, MenuBarRect(hwnd));
-    if (Peek(hwnd) && w->vscroll) controls::PaintScrollBar(hwnd, dc, VerticalScrollBarRect(hwnd));
+    if (Peek(hwnd) && w->vscroll) PaintScrollBar(hwnd, dc, VerticalScrollBarRect(hwnd));
     RECT drawn = gdi::TakeDrawnBounds(dc);
     DeleteDC(dc);
     if (Window* again = Peek(hwnd)) AddPresent(again, drawn);

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "platform/controls/controls.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
@@ -307,7 +308,7 @@ void FinalDestroy(HWND h) {
     for (HWND k : kids)
         FinalDestroy(k);
     KillTimersOf(h);
-    controls::ForgetScrollBar(h);
+    ForgetScrollBar(h);
     if (!(w = Peek(h))) return;
     if (!w->IsChild()) {
         controls::ForgetMenuOwner(h);

@@ -7,15 +7,12 @@
 
 #include "platform/host/host.h"
 #include "platform/winapi.h"
+#include "platform/wm/wm.h"
 
 namespace platform::wm {
 
 // The program's top-level windows, front to back.
 std::vector<HWND> TopLevelWindows();
-
-// The desktop clipboard's text (through the host).
-std::u16string ClipboardText();
-void SetClipboardText(const std::u16string& text);
 
 // The non-client rectangles of a window in window coordinates (0, 0 at the
 // window's top-left): the menu bar (empty when the window has no menu) and

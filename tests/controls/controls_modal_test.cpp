@@ -13,6 +13,7 @@
 #include "platform/controls/controls.h"
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 
 namespace {
@@ -352,7 +353,7 @@ TEST_F(Modal, ScrollBarPresses) {
             PostMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, client(x, c.releaseY));
             PostMessageW(edit, WM_LBUTTONUP, 0, client(x, c.releaseY));
         }});
-        platform::controls::TrackScrollBar(edit, {x, c.pressY});
+        platform::wm::TrackScrollBar(edit, {x, c.pressY});
         EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.name;
         EXPECT_EQ(GetCapture(), nullptr) << c.name;
     }

@@ -1,5 +1,5 @@
-// The state a control keeps for each of its windows, beside the window
-// manager's own window object: made on first use, found by handle, and
+// The state a control or a part of the window frame keeps for each of its
+// windows, beside the window manager's own window object: made on first use, found by handle, and
 // forgotten when the window goes (WM_NCDESTROY, the last message a window
 // receives). Handles are never reused, so a forgotten entry is never met
 // again. One table per state type; the tables live as long as the process,
@@ -10,7 +10,7 @@
 
 #include "platform/winapi.h"
 
-namespace platform::controls {
+namespace platform::wm {
 
 template <class State>
 class WindowStates {
@@ -33,4 +33,4 @@ private:
     }
 };
 
-}  // namespace platform::controls
+}  // namespace platform::wm
