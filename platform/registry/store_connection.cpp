@@ -20,7 +20,7 @@ const char* const kSchema =
 
 namespace {
 
-int busyTimeoutMs = 3000;
+int g_busyTimeoutMs = 3000;
 
 // After a call has waited the whole timeout for another process's lock and
 // given up, the calls that follow soon after (the rest of a settings walk,
@@ -29,7 +29,7 @@ int busyTimeoutMs = 3000;
 // the lock ends this.
 constexpr int kAfterBusyWaitMs = 100;
 constexpr auto kAfterBusyWindow = std::chrono::seconds(5);
-std::optional<std::chrono::steady_clock::time_point> lastBusy;
+std::optional<std::chrono::steady_clock::time_point> g_lastBusy;
 
 std::unique_ptr<Connection>& cached() {
     static std::unique_ptr<Connection> connection;
@@ -166,20 +166,20 @@ Result Open(Connection** out) {
 }
 
 int EffectiveBusyTimeoutMs() {
-    if (lastBusy && std::chrono::steady_clock::now() - *lastBusy < kAfterBusyWindow)
-        return std::min(busyTimeoutMs, kAfterBusyWaitMs);
-    return busyTimeoutMs;
+    if (g_lastBusy && std::chrono::steady_clock::now() - *g_lastBusy < kAfterBusyWindow)
+        return std::min(g_busyTimeoutMs, kAfterBusyWaitMs);
+    return g_busyTimeoutMs;
 }
 
 int BusyTimeoutMs() {
-    return busyTimeoutMs;
+    return g_busyTimeoutMs;
 }
 
 DWORD NoteBusy(DWORD result) {
     if (result == ERROR_BUSY)
-        lastBusy = std::chrono::steady_clock::now();
+        g_lastBusy = std::chrono::steady_clock::now();
     else
-        lastBusy.reset();
+        g_lastBusy.reset();
     return result;
 }
 
@@ -188,8 +188,8 @@ DWORD NoteBusy(DWORD result) {
 namespace platform::registry {
 
 void SetBusyTimeoutMs(int ms) {
-    store::busyTimeoutMs = ms;
-    store::lastBusy.reset();
+    store::g_busyTimeoutMs = ms;
+    store::g_lastBusy.reset();
     std::unique_ptr<store::Connection>& c = store::cached();
     if (c && c->pid() == getpid()) sqlite3_busy_timeout(c->db(), ms);
 }

@@ -37,7 +37,7 @@ std::string ConfigHome() {
 
 // The last refusal told to the user, so that the calls of one run that meet
 // the same refused location say so once.
-std::string lastRefusal;
+std::string g_lastRefusal;
 
 }  // namespace
 
@@ -86,8 +86,8 @@ DWORD MakeFolders(const std::string& dir) {
 
 DWORD Refuse(const std::string& what, const std::string& why) {
     const std::string message = what + " " + why + "; the settings are neither read nor saved";
-    if (message != lastRefusal) Notice(message);
-    lastRefusal = message;
+    if (message != g_lastRefusal) Notice(message);
+    g_lastRefusal = message;
     return ERROR_ACCESS_DENIED;
 }
 
@@ -127,7 +127,7 @@ DWORD OpenFolder(const std::string& dir, int* fd, std::string* real) {
 }
 
 void ForgetRefusal() {
-    lastRefusal.clear();
+    g_lastRefusal.clear();
 }
 
 }  // namespace platform::registry::store
