@@ -72,7 +72,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, lParam);
         case WM_SETTEXT: {
             w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
-            if (!w->IsChild()) H().SetTitle(w->hostId, Utf16ToUtf8(w->text));
+            if (!w->IsChild()) host::CurrentHost().SetTitle(w->hostId, Utf16ToUtf8(w->text));
             return TRUE;
         }
         case WM_GETTEXT: {
@@ -101,7 +101,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 int iw = 0, ih = 0;
                 if (gdi::IconPixels(icon, &argb, &iw, &ih) ||
                     gdi::BitmapPixels(reinterpret_cast<HBITMAP>(icon), &argb, &iw, &ih))
-                    H().SetIcon(w->hostId, argb, iw, ih);
+                    host::CurrentHost().SetIcon(w->hostId, argb, iw, ih);
             }
             return reinterpret_cast<LRESULT>(old);
         }
@@ -142,8 +142,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SYSKEYUP:
-            if (wParam == static_cast<WPARAM>(VK_MENU) && S().altTap) {
-                S().altTap = false;
+            if (wParam == static_cast<WPARAM>(VK_MENU) && WmState().altTap) {
+                WmState().altTap = false;
                 SendMessageW(Root(w)->self, WM_SYSCOMMAND, SC_KEYMENU, 0);
             }
             return 0;

@@ -92,7 +92,7 @@ void AddPresent(Window* w, const RECT& r) {
 void MarkDirty(Window* w) {
     if (!w->inDirtyList) {
         w->inDirtyList = true;
-        S().dirty.push_back(w->self);
+        WmState().dirty.push_back(w->self);
     }
 }
 
@@ -103,12 +103,12 @@ HDC MakeDc(Window* w, bool whole, const RECT* limitClient) {
     RECT area = whole ? WindowRectSurface(w) : client;
     if (limitClient) area = Intersect(area, Offset(*limitClient, client.left, client.top));
     HDC dc = gdi::CreateWindowDC(top->surface.get(), w->self, origin, VisibleRegion(w, area));
-    if (dc) S().dcs.emplace_back(dc, w->self);
+    if (dc) WmState().dcs.emplace_back(dc, w->self);
     return dc;
 }
 
 bool ReleaseTrackedDc(HDC dc) {
-    auto& dcs = S().dcs;
+    auto& dcs = WmState().dcs;
     auto it = std::find_if(dcs.begin(), dcs.end(), [&](auto& p) { return p.first == dc; });
     if (it == dcs.end()) return false;
     HWND owner = it->second;
@@ -172,12 +172,12 @@ void InvalidateUnder(Window* parent, const RECT& r, HWND except) {
 }
 
 void ForgetDirty(HWND h) {
-    auto& d = S().dirty;
+    auto& d = WmState().dirty;
     d.erase(std::remove(d.begin(), d.end(), h), d.end());
 }
 
 HWND NextPaintWindow(HWND filter) {
-    auto& d = S().dirty;
+    auto& d = WmState().dirty;
     for (size_t i = 0; i < d.size();) {
         Window* w = Peek(d[i]);
         if (!w || (!w->hasUpdate && !w->ncDirty)) {
@@ -250,7 +250,7 @@ void PaintNonClient(Window* w) {
 }
 
 void FlushPresents() {
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         Window* w = Peek(t);
         if (!w || w->presentPending.empty()) continue;
         std::vector<RECT> rects;
@@ -274,7 +274,8 @@ void FlushPresents() {
             if (!IsEmpty(c)) out.push_back(host::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
         }
         if (!out.empty() && (w->style & WS_VISIBLE))
-            H().Present(w->hostId, w->surface->pixels.data(), w->surface->width, w->surface->height, out);
+            host::CurrentHost().Present(w->hostId, w->surface->pixels.data(), w->surface->width,
+                                        w->surface->height, out);
     }
 }
 
@@ -291,7 +292,7 @@ using namespace platform::wm;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
-        for (HWND t : S().topLevels)
+        for (HWND t : WmState().topLevels)
             if (Window* w = Peek(t)) InvalidateTree(w, true);
         return TRUE;
     }
@@ -405,7 +406,7 @@ HDC GetDC(HWND hwnd) {
             return s;
         }();
         HDC dc = gdi::CreateWindowDC(screen, nullptr, POINT{0, 0}, {});
-        if (dc) S().dcs.emplace_back(dc, nullptr);
+        if (dc) WmState().dcs.emplace_back(dc, nullptr);
         return dc;
     }
     Window* w = Win(hwnd);

@@ -11,13 +11,9 @@
 
 namespace platform::wm {
 
-State& S() {
+State& WmState() {
     static State* s = new State;  // lives for the process
     return *s;
-}
-
-host::Host& H() {
-    return host::CurrentHost();
 }
 
 Window* Peek(HWND h) {
@@ -115,23 +111,23 @@ namespace {
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
-        for (auto& c : S().classes)
+        for (auto& c : WmState().classes)
             if (c->atom == reinterpret_cast<std::uintptr_t>(name)) return c;
         return nullptr;
     }
-    auto it = S().classesByName.find(AsciiLower(FromWide(name)));
-    return it == S().classesByName.end() ? nullptr : it->second;
+    auto it = WmState().classesByName.find(AsciiLower(FromWide(name)));
+    return it == WmState().classesByName.end() ? nullptr : it->second;
 }
 
 void EnsureSystemClasses() {
-    if (S().systemClassesDone) return;
-    S().systemClassesDone = true;
+    if (WmState().systemClassesDone) return;
+    WmState().systemClassesDone = true;
     controls::RegisterSystemClasses();
 }
 
 std::vector<HWND>& SiblingList(Window* w) {
     if (w->IsChild()) return Peek(w->parent)->children;
-    return S().topLevels;
+    return WmState().topLevels;
 }
 
 void Unlink(Window* w) {
@@ -163,7 +159,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     }
     auto c = std::make_shared<WindowClass>();
     c->name = FromWide(wc->lpszClassName);
-    c->atom = S().nextAtom++;
+    c->atom = WmState().nextAtom++;
     c->style = wc->style;
     c->proc = wc->lpfnWndProc;
     c->cbWndExtra = std::max(0, wc->cbWndExtra);
@@ -171,8 +167,8 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     c->icon = wc->hIcon;
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
-    S().classes.push_back(c);
-    S().classesByName.emplace(AsciiLower(c->name), c);
+    WmState().classes.push_back(c);
+    WmState().classesByName.emplace(AsciiLower(c->name), c);
     return c->atom;
 }
 
@@ -186,8 +182,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
         SetLastError(ERROR_ACCESS_DENIED);  // windows of the class still exist
         return FALSE;
     }
-    S().classesByName.erase(AsciiLower(c->name));
-    auto& v = S().classes;
+    WmState().classesByName.erase(AsciiLower(c->name));
+    auto& v = WmState().classes;
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
     return TRUE;
 }
@@ -249,7 +245,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else {
         if (parentWin) w->owner = Root(parentWin)->self;
         if (menuOrId && FindObject(menuOrId, Kind::Menu)) w->menu = menuOrId;
-        S().topLevels.insert(S().topLevels.begin(), hwnd);
+        WmState().topLevels.insert(WmState().topLevels.begin(), hwnd);
         w->surface = std::make_unique<gdi::Surface>();
         w->surface->Resize(std::max(1, width), std::max(1, height));
         host::WindowSpec spec;
@@ -260,7 +256,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         spec.titleUtf8 = Utf16ToUtf8(w->text);
         spec.hints = w->hints = HintsOf(w);
         spec.visible = false;
-        w->hostId = H().CreateHostWindow(spec);
+        w->hostId = host::CurrentHost().CreateHostWindow(spec);
         UpdateHints();  // one more window may change whom a dialog holds back
     }
     RecalcFrame(w);
@@ -320,7 +316,7 @@ void FinalDestroy(HWND h) {
     OnWindowGone(h);
     ForgetDirty(h);
     Unlink(w);
-    if (!w->IsChild() && w->hostId) H().DestroyHostWindow(w->hostId);
+    if (!w->IsChild() && w->hostId) host::CurrentHost().DestroyHostWindow(w->hostId);
     --w->cls->windows;
     RemoveObject(h);
 }
@@ -333,7 +329,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;  // already on its way (inside its own WM_DESTROY)
     w->destroying = true;
     const bool top = !w->IsChild();
-    const bool wasActive = S().active == hwnd;
+    const bool wasActive = WmState().active == hwnd;
     if (w->IsChild() && (w->style & WS_VISIBLE)) {
         RECT r = w->rect;
         InvalidateUnder(Peek(w->parent), r, hwnd);
@@ -341,13 +337,13 @@ BOOL DestroyWindow(HWND hwnd) {
     if (top) {
         // Owned windows go first.
         std::vector<HWND> owned;
-        for (HWND t : S().topLevels)
+        for (HWND t : WmState().topLevels)
             if (Window* tw = Peek(t); tw && tw->owner == hwnd) owned.push_back(t);
         for (HWND o : owned)
             DestroyWindow(o);
-        if (Peek(hwnd) && w->hostId) H().SetVisible(w->hostId, false);
+        if (Peek(hwnd) && w->hostId) host::CurrentHost().SetVisible(w->hostId, false);
     }
-    if (S().focus && IsDescendant(hwnd, S().focus)) S().focus = nullptr;
+    if (WmState().focus && IsDescendant(hwnd, WmState().focus)) WmState().focus = nullptr;
     SendDestroy(hwnd);
     FinalDestroy(hwnd);
     if (top) UpdateHints();
@@ -378,8 +374,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
-        if (S().capture && IsDescendant(hwnd, S().capture)) ReleaseCapture();
+        if (WmState().focus && IsDescendant(hwnd, WmState().focus)) SetFocus(nullptr);
+        if (WmState().capture && IsDescendant(hwnd, WmState().capture)) ReleaseCapture();
     }
     if (!w->IsChild()) UpdateHints();
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
@@ -396,7 +392,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!w->minimized) {
             w->minimized = true;
             SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-            if (top && S().active == hwnd) ActivateNextAfter(hwnd);
+            if (top && WmState().active == hwnd) ActivateNextAfter(hwnd);
         }
         return was;
     }
@@ -409,9 +405,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         } else {
             w->style &= ~WS_VISIBLE;
             if (w->IsChild()) InvalidateUnder(Peek(w->parent), w->rect, hwnd);
-            if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
+            if (WmState().focus && IsDescendant(hwnd, WmState().focus)) SetFocus(nullptr);
         }
-        if (top) H().SetVisible(w->hostId, show);
+        if (top) host::CurrentHost().SetVisible(w->hostId, show);
     }
     if (top && w->minimized && show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
         w->minimized = false;
@@ -421,7 +417,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (top) {
         if (show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
             Activate(hwnd, WA_ACTIVE, false);
-        else if (!show && S().active == hwnd)
+        else if (!show && WmState().active == hwnd)
             ActivateNextAfter(hwnd);
     }
     return was;
@@ -476,7 +472,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (sized || (flags & SWP_FRAMECHANGED)) RecalcFrame(w);
     if (top) {
         if (moved || sized)
-            H().SetBounds(w->hostId, r.left, r.top, std::max(1, w->Width()), std::max(1, w->Height()));
+            host::CurrentHost().SetBounds(w->hostId, r.left, r.top, std::max(1, w->Width()),
+                                          std::max(1, w->Height()));
         if (sized) {
             w->surface->Resize(std::max(1, w->Width()), std::max(1, w->Height()));
             InvalidateTree(w, true);
@@ -714,9 +711,9 @@ int GetWindowTextLengthW(HWND hwnd) {
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-            return H().ScreenWidth();
+            return host::CurrentHost().ScreenWidth();
         case SM_CYSCREEN:
-            return H().ScreenHeight();
+            return host::CurrentHost().ScreenHeight();
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVTHUMB:
@@ -789,7 +786,7 @@ BOOL DrawMenuBar(HWND hwnd) {
 namespace platform::wm {
 
 std::vector<HWND> TopLevelWindows() {
-    return S().topLevels;
+    return WmState().topLevels;
 }
 
 RECT MenuBarRect(HWND hwnd) {
@@ -812,16 +809,16 @@ host::WindowId HostWindowOf(HWND hwnd) {
 }
 
 HWND WindowOfHost(host::WindowId id) {
-    for (HWND t : S().topLevels)
+    for (HWND t : WmState().topLevels)
         if (Window* w = Peek(t); w && w->hostId == id) return t;
     return nullptr;
 }
 
 std::u16string ClipboardText() {
-    return H().ClipboardText();
+    return host::CurrentHost().ClipboardText();
 }
 void SetClipboardText(const std::u16string& text) {
-    H().SetClipboardText(text);
+    host::CurrentHost().SetClipboardText(text);
 }
 
 }  // namespace platform::wm

@@ -122,8 +122,8 @@ struct State {
     std::vector<std::pair<HDC, HWND>> dcs;  // DCs handed out by GetDC/BeginPaint
 };
 
-State& S();
-host::Host& H();
+// The window manager's state, one for the process.
+State& WmState();
 
 // The window behind `h`, or null with ERROR_INVALID_WINDOW_HANDLE.
 Window* Win(HWND h);
