@@ -2,6 +2,12 @@
 # The figures of the README's performance table, for the abacus and for the
 # bare SDL2 program it is compared with, measured in one run under one
 # private Xvfb:
+#   on the screen   start of the process until a pixel whose final colour
+#                   comes last is on the screen: for the abacus a pixel of
+#                   the board's left frame beside the top rod, painted with
+#                   the board's cells; for the bare program its blue fill.
+#                   pixel_watch starts the program and reads that pixel of
+#                   the root window about every half millisecond.
 #   start-up        start of the process to its first complete frame (both
 #                   print it when KELVO_TRACE_FIRST_FRAME=1)
 #   idle CPU        CPU time of all threads over IDLE_SECONDS, from
@@ -21,8 +27,12 @@
 # (KELVO_TRACE_FIRST_FRAME=exit ends the program there): a start-up figure
 # that the machine's load does not change (CALLGRIND=0 leaves it out).
 # Not a test: `make perf` runs it and prints a table for the README.
+# Both programs run as an ordinary user with a home folder of their own in
+# the run's temporary folder (when the script runs as root: as nobody), as a
+# person runs them: libX11 keeps no compose cache for root, and a private
+# home keeps the caches and settings of whoever runs the script out of it.
 # Usage: startup.sh [BUILD_DIR]   (default: build)
-# Environment: RUNS (default 5), IDLE_SECONDS (default 10), CALLGRIND (1).
+# Environment: RUNS (default 7), IDLE_SECONDS (default 10), CALLGRIND (1).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -36,14 +46,31 @@ start_xvfb
 boost=()
 if renice -n -10 -p "$XVFB_PID" >/dev/null 2>&1; then boost=(nice -n -10); fi
 
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 idle=${IDLE_SECONDS:-10}
 kelvo=$build/kelvo
 bare=$build/tests/desktop/bare_sdl
 bench=$build/bench/bench_abacus
-for p in "$kelvo" "$bare" "$bench"; do
-    [ -x "$p" ] || fail "$p is not built (cmake --build $build --target kelvo bare_sdl bench_abacus)"
+watch=$build/tests/desktop/pixel_watch
+for p in "$kelvo" "$bare" "$bench" "$watch"; do
+    [ -x "$p" ] || fail "$p is not built (cmake --build $build --target kelvo bare_sdl bench_abacus pixel_watch)"
 done
+# The pixel each program's first frame paints last, in its window's
+# coordinates, and its colour.
+kelvo_pixel=(38 144 800000)
+bare_pixel=(320 250 4041ff)
+
+home=$CLEANUP_DIR/home
+mkdir -p "$home"
+user=()
+if [ "$(id -u)" = 0 ]; then
+    command -v setpriv >/dev/null || fail "setpriv is missing (util-linux): the programs must not run as root"
+    chmod 711 "$CLEANUP_DIR"
+    chown 65534:65534 "$home"
+    user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+# The prefix that runs a program as the measuring user, with its own home.
+as_user=(env -u XDG_CACHE_HOME -u XCOMPOSECACHE HOME="$home" XDG_CONFIG_HOME="$home/.config" "${user[@]}")
 
 # Sums of the process's threads: "cpu_ns voluntary_switches".
 thread_totals() {
@@ -55,16 +82,25 @@ thread_totals() {
     echo "$cpu $vol"
 }
 
-# One start of PROGRAM; appends "first_ms idle_cpu_ms wakeups_per_s hwm_kib"
-# to the file OUT.
+# One start of PROGRAM, timed by the pixel X Y of its window turning COLOUR
+# (RRGGBB); appends "first_ms idle_cpu_ms wakeups_per_s hwm_kib pixel_ms" to
+# the file OUT.
 measure_once() {
-    local program=$1 out=$2 err=$CLEANUP_DIR/err.txt
-    local start
-    start=$(date +%s.%N)
-    XDG_CONFIG_HOME=$CLEANUP_DIR/config KELVO_TRACE_FIRST_FRAME=1 "${boost[@]}" "$program" >/dev/null 2>"$err" &
-    local pid=$!
+    local program=$1 out=$2 x=$3 y=$4 colour=$5 err=$CLEANUP_DIR/err.txt seen=$CLEANUP_DIR/seen.txt
+    # Emptied here: the redirections below happen in the background, and the
+    # waits must not read the previous start's lines.
+    : >"$seen"
+    : >"$err"
+    KELVO_TRACE_FIRST_FRAME=1 "$watch" "$x" "$y" "$colour" 20 -- "${boost[@]}" "${as_user[@]}" "$program" \
+        >>"$seen" 2>>"$err" &
+    local watcher=$!
+    wait_for 25 grep -q '^pixel-ms' "$seen" || fail "$program: no pixel time: $(cat "$seen" "$err")"
+    grep -q '^pixel-ms [0-9]' "$seen" || fail "$program: pixel ($x, $y) never became $colour: $(cat "$err")"
     wait_for 20 grep -q kelvo-first-frame "$err" || fail "$program printed no first-frame time: $(cat "$err")"
-    local first
+    local pid start first pixel_ms
+    pid=$(awk '$1 == "pid" {print $2}' "$seen")
+    start=$(awk '$1 == "start" {print $2}' "$seen")
+    pixel_ms=$(awk '$1 == "pixel-ms" {print $2}' "$seen")
     first=$(awk '/kelvo-first-frame/ {print $2; exit}' "$err")
     sleep 1 # let start-up settle before the idle window
     local a b
@@ -74,10 +110,10 @@ measure_once() {
     local hwm
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill -TERM "$pid"
-    wait "$pid" 2>/dev/null || true
-    awk -v f="$first" -v s="$start" -v a="$a" -v b="$b" -v idle="$idle" -v hwm="$hwm" 'BEGIN {
+    wait "$watcher" 2>/dev/null || true
+    awk -v f="$first" -v s="$start" -v a="$a" -v b="$b" -v idle="$idle" -v hwm="$hwm" -v p="$pixel_ms" 'BEGIN {
         split(a, x, " "); split(b, y, " ")
-        printf "%.1f %.2f %.2f %d\n", (f - s) * 1000, (y[1] - x[1]) / 1e6, (y[2] - x[2]) / idle, hwm
+        printf "%.1f %.2f %.2f %d %.1f\n", (f - s) * 1000, (y[1] - x[1]) / 1e6, (y[2] - x[2]) / idle, hwm, p
     }' >>"$out"
 }
 
@@ -91,21 +127,21 @@ echo "measuring start-up, idle and memory: $runs runs each, ${idle} s idle" >&2
 k=$CLEANUP_DIR/kelvo.txt b=$CLEANUP_DIR/bare.txt
 idle_wanted=$idle
 idle=0
-measure_once "$kelvo" /dev/null
-measure_once "$bare" /dev/null
+measure_once "$kelvo" /dev/null "${kelvo_pixel[@]}"
+measure_once "$bare" /dev/null "${bare_pixel[@]}"
 idle=$idle_wanted
 : >"$k"
 : >"$b"
 for i in $(seq 1 "$runs"); do
-    measure_once "$kelvo" "$k"
-    measure_once "$bare" "$b"
+    measure_once "$kelvo" "$k" "${kelvo_pixel[@]}"
+    measure_once "$bare" "$b" "${bare_pixel[@]}"
     echo "  run $i: kelvo $(tail -n1 "$k") | bare $(tail -n1 "$b")" >&2
 done
 
 # Instructions from the start to the first frame, under callgrind.
 instructions() {
     local program=$1 err=$CLEANUP_DIR/cg-err.txt
-    XDG_CONFIG_HOME=$CLEANUP_DIR/config KELVO_TRACE_FIRST_FRAME=exit timeout 120 valgrind --tool=callgrind \
+    KELVO_TRACE_FIRST_FRAME=exit timeout 120 "${as_user[@]}" valgrind --tool=callgrind \
         --callgrind-out-file=/dev/null "$program" >/dev/null 2>"$err" || true
     grep -q kelvo-first-frame "$err" || fail "$program under valgrind printed no first frame: $(tail -n3 "$err")"
     # The largest count is the program's; a smaller one comes from a child
@@ -143,7 +179,8 @@ row() { # LABEL KELVO BARE AIM_RATIO(or -)
 echo
 echo "| figure | kelvo | bare SDL2 | ratio | aim |"
 echo "|---|---|---|---|---|"
-row "start to first complete frame (ms)" "$(median "$k" 1)" "$(median "$b" 1)" 1.25
+row "start until the last pixel is on the screen (ms)" "$(median "$k" 5)" "$(median "$b" 5)" 1.2
+row "start to first complete frame, by the program's trace (ms)" "$(median "$k" 1)" "$(median "$b" 1)" -
 if [ -n "${kelvo_instr:-}" ]; then
     row "instructions to first complete frame (millions, callgrind)" "$kelvo_instr" "$bare_instr" -
 fi
@@ -152,6 +189,8 @@ row "repaint of one bead move (us)" "$(bench_us BeadMove)" "$(bare_us bead-move-
 row "one message through the window procedure (us)" "$(bench_us PostedMessage)" "$(bare_us message-us)" -
 row "idle CPU (ms per ${idle} s)" "$(median "$k" 2)" "$(median "$b" 2)" 1.5
 row "idle wake-ups per second" "$(median "$k" 3)" "$(median "$b" 3)" -
-row "peak resident memory, VmHWM (KiB)" "$(median "$k" 4)" "$(median "$b" 4)" 1.5
+row "peak resident memory, VmHWM (KiB)" "$(median "$k" 4)" "$(median "$b" 4)" 1.3
 echo
-echo "Medians of $runs interleaved starts (idle over ${idle} s); repaints and message: medians of 3 repetitions. Load during the run: $(cut -d' ' -f1-3 /proc/loadavg)${boost:+; run at nice -10}."
+first=$(paste -d' ' "$k" "$b" | awk '$5 < $10 {n++} END {print n + 0}')
+echo "The abacus's pixel was on the screen before the bare program's in $first of $runs paired starts."
+echo "Medians of $runs interleaved starts (idle over ${idle} s); repaints and message: medians of 3 repetitions. Load during the run: $(cut -d' ' -f1-3 /proc/loadavg)${boost:+; run at nice -10}${user:+; run as nobody}."

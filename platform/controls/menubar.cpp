@@ -88,6 +88,7 @@ struct Tracking {
     int item = -1;                // highlighted item of the drop-down
     std::vector<RECT> itemRects;  // in the drop-down's client coordinates
     bool done = false;
+    bool altAlone = false;  // Alt went down inside the loop with no key after it yet
     UINT_PTR chosen = 0;
     bool haveChoice = false;
 };
@@ -287,6 +288,7 @@ WCHAR KeyToChar(WPARAM vk) {
 }
 
 void HandleKey(Tracking& t, WPARAM key) {
+    t.altAlone = key == VK_MENU;
     switch (key) {
         case VK_LEFT:
             MoveTitle(t, -1);
@@ -324,6 +326,7 @@ void HandleKey(Tracking& t, WPARAM key) {
             }
             break;
         case VK_MENU:
+            break;  // Alt pressed and released alone leaves the menu (on the release)
         case VK_F10:
             t.done = true;
             break;
@@ -386,8 +389,13 @@ void RunLoop(Tracking& t) {
             break;
         }
         switch (msg.message) {
-            case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
+                // With Alt held the character comes from the key press: an
+                // access key that is no letter ("?") arrives as WM_SYSCHAR.
+                TranslateMessage(&msg);
+                HandleKey(t, msg.wParam);
+                continue;
+            case WM_KEYDOWN:
                 HandleKey(t, msg.wParam);
                 continue;
             case WM_CHAR:
@@ -398,6 +406,9 @@ void RunLoop(Tracking& t) {
                 continue;
             case WM_KEYUP:
             case WM_SYSKEYUP:
+                // On the release, so that it does not reach the window and
+                // select the bar again.
+                if (msg.wParam == static_cast<WPARAM>(VK_MENU) && t.altAlone) t.done = true;
                 continue;
             case WM_MOUSEMOVE:
             case WM_NCMOUSEMOVE:
@@ -568,6 +579,15 @@ void TrackMenuFromKeyboard(HWND hwnd, HMENU menu, WCHAR accessKey) {
             return;
         }
     }
+}
+
+MenuShown ShownMenu(HWND hwnd) {
+    MenuShown shown;
+    if (!current || current->hwnd != hwnd) return shown;
+    shown.title = current->title;
+    shown.dropped = current->popup != nullptr;
+    shown.item = shown.dropped ? current->item : -1;
+    return shown;
 }
 
 void ForgetMenuOwner(HWND hwnd) {

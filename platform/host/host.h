@@ -76,7 +76,7 @@ struct Event {
         MouseUp,      // x, y, button
         MouseWheel,   // x, y, wheel (+1 away from the user, -1 towards)
         PointerLeft,  // the pointer left the window
-        KeyDown,      // key (virtual-key code), repeat
+        KeyDown,      // key (virtual-key code), repeat, text (below)
         KeyUp,        // key
         Text,         // text: what the person typed, UTF-16
         FocusGained,  // the desktop made this window the active one
@@ -94,6 +94,11 @@ struct Event {
     int wheel = 0;
     int key = 0;
     bool repeat = false;
+    // Text: what the person typed. KeyDown: the character the key types
+    // under the keyboard layout with the Shift state, Alt and Control aside,
+    // which Alt+key stands for (a menu's access key, "?" for Alt+Shift+/ on
+    // a US keyboard); a host needs to give it only while Alt is held. Empty
+    // for a key that types nothing.
     std::u16string text;
 };
 

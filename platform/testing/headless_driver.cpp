@@ -13,6 +13,27 @@ host::Event EventFor(host::Event::Type type, host::WindowId window) {
     return e;
 }
 
+// What a key of a US keyboard types, without and with Shift; 0: nothing.
+char16_t UsKeyboardCharacter(int vk, bool shift) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<char16_t>(shift ? vk : vk + 32);
+    if (vk >= '0' && vk <= '9') return shift ? u")!@#$%^&*("[vk - '0'] : static_cast<char16_t>(vk);
+    if (vk == VK_SPACE) return u' ';
+    struct Punctuation {
+        int vk;
+        char16_t plain, shifted;
+    };
+    // The virtual keys of the punctuation keys, by the system's numbering.
+    static constexpr Punctuation kKeys[] = {
+        {0xBA, u';', u':'},  {0xBB, u'=', u'+'}, {0xBC, u',', u'<'},  {0xBD, u'-', u'_'},
+        {0xBE, u'.', u'>'},  {0xBF, u'/', u'?'}, {0xC0, u'`', u'~'},  {0xDB, u'[', u'{'},
+        {0xDC, u'\\', u'|'}, {0xDD, u']', u'}'}, {0xDE, u'\'', u'"'},
+    };
+    for (const Punctuation& k : kKeys) {
+        if (k.vk == vk) return shift ? k.shifted : k.plain;
+    }
+    return 0;
+}
+
 }  // namespace
 
 HeadlessHost& CurrentHeadless() {
@@ -145,10 +166,13 @@ void Driver::Wheel(int x, int y, int steps) {
 void Driver::KeyDown(int vk) {
     host::Event e = EventFor(host::Event::Type::KeyDown, host_.FocusedWindow());
     e.key = vk;
+    if (vk == VK_SHIFT) shiftHeld_ = true;
+    if (const char16_t c = UsKeyboardCharacter(vk, shiftHeld_)) e.text = c;
     Send(e);
 }
 
 void Driver::KeyUp(int vk) {
+    if (vk == VK_SHIFT) shiftHeld_ = false;
     host::Event e = EventFor(host::Event::Type::KeyUp, host_.FocusedWindow());
     e.key = vk;
     Send(e);

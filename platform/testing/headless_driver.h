@@ -36,6 +36,9 @@ public:
     void Click(int x, int y, int button = 1);
     void Wheel(int x, int y, int steps);
     // Keys: modifiers go down first and up last, as a person presses them.
+    // The keyboard is a US one: a key down carries the character the key
+    // types with Shift as held (Alt+Shift+/ is Alt+?). Text still comes only
+    // from Type, as a desktop sends typed text apart from the keys.
     void KeyDown(int vk);
     void KeyUp(int vk);
     void Key(int vk, int mods = None);
@@ -78,6 +81,7 @@ private:
     bool quit_ = false;
     host::WindowId pointerWindow_ = 0;
     host::WindowId pressWindow_ = 0;  // holds the pointer while a button is down
+    bool shiftHeld_ = false;
 };
 
 }  // namespace platform::headless

@@ -219,6 +219,7 @@ void KeyEvent(const host::Event& ev) {
     const bool altWasAlone = !down && vk == VK_MENU && s.altAlone;
     if (!down && vk == VK_MENU) s.altAlone = false;
     s.keys[vk] = down;
+    if (down) s.altCharacters[vk] = ev.text.size() == 1 ? ev.text[0] : u'\0';
     HWND target = Peek(s.focus) ? s.focus : (Peek(s.active) ? s.active : nullptr);
     if (!target || !EnabledChain(Peek(target))) return;
     const bool alt = s.keys[VK_MENU] || vk == VK_MENU;
@@ -228,7 +229,9 @@ void KeyEvent(const host::Event& ev) {
     if (alt) lp |= 1 << 29;
     if (down && ev.repeat) lp |= 1 << 30;
     if (!down) lp |= static_cast<LPARAM>(3) << 30;
-    if (altWasAlone) s.altTap = true;
+    // Set at every release of Alt: a menu loop may take the release before
+    // the window procedure looks at it.
+    if (!down && vk == VK_MENU) s.altTap = altWasAlone;
     Post(target, msg, static_cast<WPARAM>(vk), lp);
 }
 
@@ -445,8 +448,13 @@ BOOL TranslateMessage(const MSG* msg) {
             ch = static_cast<WPARAM>(vk);
         else if (WmState().keys[VK_CONTROL] && vk >= 'A' && vk <= 'Z')
             ch = static_cast<WPARAM>(vk - 'A' + 1);
-    } else if (msg->message == WM_SYSKEYDOWN && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
-        ch = static_cast<WPARAM>(vk >= 'A' && vk <= 'Z' ? vk + 32 : vk);
+    } else if (msg->message == WM_SYSKEYDOWN && vk >= 0 && vk < 256) {
+        // What the key typed by the layout, "?" as well as letters; a key
+        // the host gave no character (a posted message) types its own
+        // letter or digit.
+        ch = WmState().altCharacters[vk];
+        if (!ch && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+            ch = static_cast<WPARAM>(vk >= 'A' && vk <= 'Z' ? vk + 32 : vk);
         out = WM_SYSCHAR;
     }
     if (!ch) return FALSE;

@@ -103,6 +103,10 @@ struct State {
     UINT_PTR nextThreadTimer = 0x7F00;
     HWND focus = nullptr, active = nullptr, capture = nullptr, implicitCapture = nullptr;
     bool keys[256] = {};
+    // The character each key typed at its last press with Alt held, as the
+    // host read it from the keyboard layout (0: none): what TranslateMessage
+    // makes the WM_SYSCHAR of that key from.
+    char16_t altCharacters[256] = {};
     bool altAlone = false, altTap = false;
     // Pointer
     POINT pointer{};

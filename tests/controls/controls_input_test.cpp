@@ -4,8 +4,11 @@
 // and F10, and timers keep ticking while a message box waits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/controls/controls.h"
 #include "platform/core/handles.h"
 #include "platform/testing/headless_driver.h"
 #include "platform/winapi.h"
@@ -190,6 +193,169 @@ TEST_F(Input, MenuBarFromRealInput) {
     d.host().SetIdleHandler(nullptr);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(11, 0)});
+}
+
+// Menus from the keyboard as desktop users know them, through the whole key
+// path (the host's key events, TranslateMessage, the system keys of the
+// window procedure, the menu loop), mixed with the mouse. Each row: what the
+// person does, then what the menu shows when they stop (the selected title,
+// whether its menu is dropped, its selected item), or the command that ran.
+TEST_F(Input, MenuKeySequences) {
+    using platform::controls::MenuShown;
+    using Step = std::function<void()>;
+    constexpr UINT kNuovo = 10, kEsci = 11, kGuida = 12, kHome = 13;
+    constexpr int kSlash = 0xBF;  // the key of "/" and "?" on a US keyboard
+    struct Item {
+        UINT id;
+        const char16_t* text;
+    };
+    struct Title {
+        const char16_t* text;
+        std::vector<Item> items;
+    };
+    const Title titles[] = {{u"&File", {{kNuovo, u"&Nuovo"}, {kEsci, u"&Esci"}}},
+                            {u"&?", {{kGuida, u"&Guida"}, {kHome, u"&Home"}}}};
+    HMENU bar = CreateMenu();
+    for (const Title& title : titles) {
+        HMENU menu = CreateMenu();
+        for (const Item& item : title.items)
+            AppendMenuW(menu, MF_STRING, item.id, item.text);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), title.text);
+    }
+    SetMenu(owner, bar);
+    DrawMenuBar(owner);
+    d.Pump();
+
+    auto key = [this](int vk, int mods = Driver::None) -> Step { return [=, this] { d.Key(vk, mods); }; };
+    auto down = [this](int vk) -> Step { return [=, this] { d.KeyDown(vk); }; };
+    auto up = [this](int vk) -> Step { return [=, this] { d.KeyUp(vk); }; };
+    const Step altAlone = [this] {
+        d.KeyDown(VK_MENU);
+        d.KeyUp(VK_MENU);
+    };
+    const Step typeQuestionMark = [this] {  // without Alt: the desktop sends the text
+        d.KeyDown(VK_SHIFT);
+        d.KeyDown(kSlash);
+        d.Type(u"?");
+        d.KeyUp(kSlash);
+        d.KeyUp(VK_SHIFT);
+    };
+    const Step clickFile = [this] {
+        const RECT barRect = platform::wm::MenuBarRect(owner);
+        RECT window{};
+        GetWindowRect(owner, &window);
+        d.Click(window.left + barRect.left + 5, window.top + (barRect.top + barRect.bottom) / 2);
+    };
+    auto clickItem = [this](int index) -> Step {
+        return [=, this] {
+            HWND popup = nullptr;
+            for (HWND w : platform::wm::TopLevelWindows())
+                if (w != owner) popup = w;
+            ASSERT_NE(popup, nullptr);
+            RECT pr{};
+            GetWindowRect(popup, &pr);
+            const int itemHeight = (pr.bottom - pr.top - 6) / 2;  // both menus hold two items
+            d.Click(pr.left + 20, pr.top + 3 + index * itemHeight + itemHeight / 2);
+        };
+    };
+    const Step clickElsewhere = [this] {
+        const POINT p = d.ScreenPoint(owner, 200, 150);
+        d.Click(p.x, p.y);
+    };
+    const MenuShown closed{};
+    auto dropped = [](int title, int item) { return MenuShown{title, true, item}; };
+    auto selected = [](int title) { return MenuShown{title, false, -1}; };
+
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        MenuShown shown;
+        std::vector<WPARAM> commands;
+    };
+    const Row rows[] = {
+        // Alt with a title's access key drops its menu, the first item selected.
+        {"Alt+F", {key('F', Driver::Alt)}, dropped(0, 0), {}},
+        {"Alt+Shift+/, which types ?", {key(kSlash, Driver::Alt | Driver::Shift)}, dropped(1, 0), {}},
+        // In a dropped menu an item's access key chooses it.
+        {"Alt+F, E", {key('F', Driver::Alt), key('E')}, closed, {kEsci}},
+        {"Alt held through F, E", {down(VK_MENU), key('F'), key('E'), up(VK_MENU)}, closed, {kEsci}},
+        {"Alt+F, Right, H", {key('F', Driver::Alt), key(VK_RIGHT), key('H')}, closed, {kHome}},
+        {"Alt+F, Right, G", {key('F', Driver::Alt), key(VK_RIGHT), key('G')}, closed, {kGuida}},
+        {"Alt+?, H", {key(kSlash, Driver::Alt | Driver::Shift), key('H')}, closed, {kHome}},
+        // Up and Down move and wrap, Enter chooses.
+        {"Alt+F, Down", {key('F', Driver::Alt), key(VK_DOWN)}, dropped(0, 1), {}},
+        {"Alt+F, Down, Down wraps to the first",
+         {key('F', Driver::Alt), key(VK_DOWN), key(VK_DOWN)},
+         dropped(0, 0),
+         {}},
+        {"Alt+F, Up wraps to the last", {key('F', Driver::Alt), key(VK_UP)}, dropped(0, 1), {}},
+        {"Alt+F, Enter", {key('F', Driver::Alt), key(VK_RETURN)}, closed, {kNuovo}},
+        {"Alt+F, Down, Enter", {key('F', Driver::Alt), key(VK_DOWN), key(VK_RETURN)}, closed, {kEsci}},
+        // Left and Right move to the neighbouring menu and keep it dropped.
+        {"Alt+F, Right", {key('F', Driver::Alt), key(VK_RIGHT)}, dropped(1, 0), {}},
+        {"Alt+F, Left wraps round the bar", {key('F', Driver::Alt), key(VK_LEFT)}, dropped(1, 0), {}},
+        {"Alt+?, Right wraps round the bar",
+         {key(kSlash, Driver::Alt | Driver::Shift), key(VK_RIGHT)},
+         dropped(0, 0),
+         {}},
+        // Alt alone or F10 selects the bar; Down, Enter or an access key drops.
+        {"Alt alone", {altAlone}, selected(0), {}},
+        {"F10", {key(VK_F10)}, selected(0), {}},
+        {"Alt, Right", {altAlone, key(VK_RIGHT)}, selected(1), {}},
+        {"Alt, Down", {altAlone, key(VK_DOWN)}, dropped(0, 0), {}},
+        {"F10, Enter", {key(VK_F10), key(VK_RETURN)}, dropped(0, 0), {}},
+        {"F10, Right, Down", {key(VK_F10), key(VK_RIGHT), key(VK_DOWN)}, dropped(1, 0), {}},
+        {"Alt, F", {altAlone, key('F')}, dropped(0, 0), {}},
+        {"F10, ? typed", {key(VK_F10), typeQuestionMark}, dropped(1, 0), {}},
+        {"Alt, H: no title's key", {altAlone, key('H')}, selected(0), {}},
+        {"Alt, F, G: no item's key in File", {altAlone, key('F'), key('G')}, dropped(0, 0), {}},
+        // Escape goes back one level; Alt, a click elsewhere close everything.
+        {"Alt+F, Escape", {key('F', Driver::Alt), key(VK_ESCAPE)}, selected(0), {}},
+        {"Alt+F, Escape, Escape", {key('F', Driver::Alt), key(VK_ESCAPE), key(VK_ESCAPE)}, closed, {}},
+        {"Alt, Escape", {altAlone, key(VK_ESCAPE)}, closed, {}},
+        {"Alt+F, Alt alone", {key('F', Driver::Alt), altAlone}, closed, {}},
+        {"Alt, Alt alone", {altAlone, altAlone}, closed, {}},
+        {"Alt+F, a click elsewhere", {key('F', Driver::Alt), clickElsewhere}, closed, {}},
+        {"F10, a click elsewhere", {key(VK_F10), clickElsewhere}, closed, {}},
+        // The mouse and the keyboard in one visit.
+        {"a click on File", {clickFile}, dropped(0, -1), {}},
+        {"a click on File, Down, Enter", {clickFile, key(VK_DOWN), key(VK_RETURN)}, closed, {kNuovo}},
+        {"a click on File, Right", {clickFile, key(VK_RIGHT)}, dropped(1, 0), {}},
+        {"a click on File, Escape", {clickFile, key(VK_ESCAPE)}, selected(0), {}},
+        {"a click on File, E", {clickFile, key('E')}, closed, {kEsci}},
+        {"Alt+F, a click on Esci", {key('F', Driver::Alt), clickItem(1)}, closed, {kEsci}},
+        {"Alt+?, a click on Home", {key(kSlash, Driver::Alt | Driver::Shift), clickItem(1)}, closed, {kHome}},
+        {"F10, a click on File", {key(VK_F10), clickFile}, dropped(0, -1), {}},
+    };
+    for (const Row& row : rows) {
+        commands.clear();
+        // The first step runs here; whenever a menu loop waits for input, the
+        // next one runs, and when none is left what the menu shows is taken
+        // and a click elsewhere closes it.
+        std::size_t next = 0;
+        std::optional<MenuShown> shown;
+        d.host().SetIdleHandler([&] {
+            if (next < row.steps.size()) {
+                row.steps[next++]();
+                return true;
+            }
+            if (shown) return false;
+            shown = platform::controls::ShownMenu(owner);
+            clickElsewhere();
+            return true;
+        });
+        while (next < row.steps.size()) {
+            row.steps[next++]();
+            d.Pump();
+        }
+        d.host().SetIdleHandler(nullptr);
+        if (!shown) shown = platform::controls::ShownMenu(owner);
+        const std::vector<WPARAM> ran = commands;
+        EXPECT_EQ(*shown, row.shown) << row.name;
+        EXPECT_EQ(ran, row.commands) << row.name;
+        EXPECT_EQ(platform::wm::TopLevelWindows().size(), 1u) << row.name << ": a drop-down stayed";
+        EXPECT_EQ(GetKeyState(VK_MENU), 0) << row.name;
+    }
 }
 
 // Timers keep ticking while the message box waits; here the third tick

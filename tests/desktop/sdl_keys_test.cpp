@@ -65,4 +65,33 @@ TEST(SdlKeys, TextWithModifiers) {
     EXPECT_TRUE(sdl::TextAllowedWithModifiers(static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_RALT)));
 }
 
+// A key pressed with Alt held carries the character it types: the one the
+// layout gives with Shift as held where the layout could be asked, else the
+// key's own character, in upper case with Shift; nothing for a key that
+// types none.
+TEST(SdlKeys, AltKeyText) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Keymod mods;
+        char32_t layout;
+        std::u16string text;
+    };
+    const auto altShift = static_cast<SDL_Keymod>(KMOD_LALT | KMOD_LSHIFT);
+    const Case cases[] = {
+        {SDLK_f, KMOD_LALT, 0, u"f"},
+        {SDLK_f, altShift, 0, u"F"},
+        {SDLK_SLASH, altShift, U'?', u"?"},         // US: Shift+/
+        {SDLK_QUOTE, altShift, U'?', u"?"},         // Italian: Shift+'
+        {SDLK_SLASH, altShift, 0, u"/"},            // no layout to ask: the key's own character
+        {SDLK_e, KMOD_LALT, U'\u00E9', u"\u00E9"},  // the layout's answer counts
+        {SDLK_F4, KMOD_LALT, 0, u""},
+        {SDLK_LSHIFT, KMOD_LALT, 0, u""},
+        {SDLK_RETURN, KMOD_LALT, 0, u""},
+        {SDLK_DELETE, KMOD_LALT, 0, u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sdl::AltKeyText(c.sym, c.mods, c.layout), c.text) << "key " << SDL_GetKeyName(c.sym);
+    }
+}
+
 }  // namespace

@@ -540,6 +540,14 @@ def main():
         if not k.alive():
             fail("the program ended although the exit question was answered No")
 
+        # Alt+F drops the "&File" menu and E chooses its "&Esci": the same
+        # question, answered No.
+        run("xdotool", "key", "alt+f", "e")
+        answer_question("n")
+        time.sleep(0.3)
+        if not k.alive():
+            fail("the program ended although the exit question after Alt+F, E was answered No")
+
         # Alt+F4, answered Yes (Enter: the first button): exit code 0.
         run("xdotool", "windowfocus", k.wid, check=False)
         run("xdotool", "key", "alt+F4")
@@ -576,6 +584,12 @@ def main():
         calls = wait_for(5, lambda: (lambda l: l if len(l) >= 2 else None)(open(opened).read().splitlines()))
         if not calls or calls[1] != "1\t" + home + "/Kelvo.asp":
             fail(f"'&Guida' opened {calls[1] if calls else None!r}: want {home + '/Kelvo.asp'!r}")
+        # Alt with the key that types "?" (Shift+/ on a US keyboard) drops the
+        # "&?" menu; its "&Home" then opens the home page again.
+        run("xdotool", "key", "alt+shift+slash", "h")
+        calls = wait_for(5, lambda: (lambda l: l if len(l) >= 3 else None)(open(opened).read().splitlines()))
+        if not calls or calls[2] != "1\t" + home:
+            fail(f"Alt+Shift+/ then 'h' opened {calls[2] if calls else None!r}: want {home!r} ('&?', '&Home')")
 
         # What the desktop is told about each window, and what a window
         # manager does with it.

@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "platform/core/text.h"
+#include "platform/host/sdl/sdl_compose.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_launch.h"
 #include "platform/host/sdl/sdl_scale.h"
@@ -263,7 +264,12 @@ bool SdlHost::Start(std::string* error) {
     // ends a press outside the window still reaches it, as the window
     // manager's capture needs.
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(DisplayFailure());
+    // The input method opens as the video starts; it reads the compose
+    // table from libX11's cache when one is offered.
+    const bool composeCacheOffered = sdl::OfferComposeCache();
+    const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (composeCacheOffered) sdl::WithdrawComposeCache(videoStarted);
+    if (!videoStarted) return fail(DisplayFailure());
     videoStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     scale_ = sdl::DesktopScale(driver);
@@ -476,7 +482,7 @@ void SdlHost::SetVisible(WindowId id, bool visible) {
         ShowEndingLaunchFeedback(hw);
     } else {
         const bool hadFocus = SDL_GetKeyboardFocus() == hw->window;
-        SDL_HideWindow(hw->window);
+        if (!hw->popup || !sdl::X11SetPopupMapped(hw->window, false)) SDL_HideWindow(hw->window);
         if (hadFocus) FocusOwnerOf(id, *hw);
     }
 }
@@ -492,6 +498,7 @@ void SdlHost::ShowEndingLaunchFeedback(HostWindow* hw) {
 }
 
 void SdlHost::ShowWithoutActivation(HostWindow* hw) {
+    if (hw->popup && sdl::X11SetPopupMapped(hw->window, true)) return;
     SDL_Window* before = SDL_GetKeyboardFocus();
     SDL_ShowWindow(hw->window);
     if (before && before != hw->window) {
@@ -707,6 +714,15 @@ void SdlHost::Translate(const SDL_Event& e) {
             ev.window = w;
             ev.key = vk;
             ev.repeat = e.key.repeat != 0;
+            // SDL's text of a key typed with Alt held is no text for the
+            // program (see TextAllowedWithModifiers), and an input method may
+            // give none: the key's character comes from the layout here.
+            const auto mods = static_cast<SDL_Keymod>(e.key.keysym.mod);
+            if (e.type == SDL_KEYDOWN && (mods & KMOD_ALT) && !sdl::TextAllowedWithModifiers(mods)) {
+                const char32_t layout =
+                    sdl::X11KeyCharacter(Find(w)->window, e.key.keysym.sym, (mods & KMOD_SHIFT) != 0);
+                ev.text = sdl::AltKeyText(e.key.keysym.sym, mods, layout);
+            }
             Queue(ev);
             break;
         }

@@ -2,6 +2,9 @@
 #include "platform/host/sdl/sdl_keys.h"
 
 #include <cstdint>
+#include <cwctype>
+
+#include "platform/core/text.h"
 
 namespace platform::host::sdl {
 
@@ -118,6 +121,20 @@ int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
         if (k.sym == sym) return k.vk;
     }
     return 0;
+}
+
+std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout) {
+    char32_t c = layout;
+    const bool printable = sym >= 0x20 && sym != 0x7F && !(sym & SDLK_SCANCODE_MASK) && sym <= 0x10FFFF &&
+                           !(sym >= 0xD800 && sym <= 0xDFFF);
+    if (!c && printable) {
+        c = static_cast<char32_t>(sym);
+        if (mods & KMOD_SHIFT) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+    std::u16string text;
+    char16_t units[2];
+    if (c) text.append(units, platform::EncodeCodePoint(c, units));
+    return text;
 }
 
 bool TextAllowedWithModifiers(SDL_Keymod mods) {

@@ -16,6 +16,13 @@ namespace platform::host::sdl {
 // translate.
 int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode);
 
+// The text of a key pressed while Alt is held (host.h, KeyDown): `layout`,
+// the character the keyboard layout gives the key with Shift as held, when
+// the caller could ask the layout (0 when not); otherwise the key's own
+// character (SDL's keycode of a printable key is its unshifted character),
+// in upper case with Shift. Empty for a key that types nothing.
+std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout);
+
 // Whether typed text should reach the program while these modifiers are
 // held: not with Alt alone (Alt+letter is a menu access key, as the system
 // does with its "system characters"), and not with Control alone (shortcuts);

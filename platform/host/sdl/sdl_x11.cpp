@@ -14,6 +14,7 @@
 #include "platform/host/sdl/sdl_scale.h"
 
 #include <SDL_syswm.h>  // brings Xlib with it
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -57,6 +58,45 @@ int DesktopScale(const char* videoDriver) {
     const int scale = dpi ? ScaleFromDpi(ParseDpi(dpi)) : 1;
     XCloseDisplay(display);
     return scale;
+}
+
+bool X11SetPopupMapped(SDL_Window* window, bool mapped) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!XWindowOf(window, &display, &xwindow)) return false;
+    if (mapped)
+        XMapRaised(display, xwindow);
+    else
+        XUnmapWindow(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
+namespace {
+
+// The character of a keysym, for the keysyms that name one directly: Latin-1
+// (the keysym is the code point) and those made from a code point.
+char32_t CharacterOfKeysym(KeySym keysym) {
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return static_cast<char32_t>(keysym);
+    if (keysym >= 0x01000100 && keysym <= 0x0110FFFF) return static_cast<char32_t>(keysym - 0x01000000);
+    return 0;
+}
+
+}  // namespace
+
+char32_t X11KeyCharacter(SDL_Window* window, std::int32_t sym, bool shift) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (sym < 0x20 || sym > 0x10FFFF || !XWindowOf(window, &display, &xwindow)) return 0;
+    // The keysym of SDL's character (the reverse of CharacterOfKeysym).
+    const KeySym plain = sym <= 0xFF ? static_cast<KeySym>(sym) : 0x01000000 + static_cast<KeySym>(sym);
+    const KeyCode code = XKeysymToKeycode(display, plain);
+    if (!code) return 0;
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) state.group = 0;
+    const KeySym typed = XkbKeycodeToKeysym(display, code, state.group, shift ? 1 : 0);
+    return CharacterOfKeysym(typed);
 }
 
 // --- Presenting without a copy ----------------------------------------------

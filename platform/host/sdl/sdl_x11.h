@@ -25,6 +25,25 @@ namespace platform::host::sdl {
 // SDL has set up its own handler; calling it again changes nothing.
 void InstallX11ErrorFilter();
 
+// Maps or unmaps a pop-up window (a menu drop-down) without SDL. On a display
+// without a window manager SDL_ShowWindow hands the keyboard focus to every
+// window it shows. Even when the focus is given back at once, SDL lets go of
+// every key held when a window loses the focus and presses the modifiers
+// still held again when one gains it: the program would see Alt released and
+// pressed in the middle of Alt+F, and an Alt press ends the menu the pop-up
+// belongs to. SDL makes its menu windows override-redirect, so mapping one
+// needs no window manager and leaves the focus where it is. False, changing
+// nothing, when the window is not an X window.
+bool X11SetPopupMapped(SDL_Window* window, bool mapped);
+
+// The character the keyboard layout gives a key with Shift as `shift` says,
+// in the layout group in use, Alt and Control aside: what Alt+key stands for.
+// `sym` is the key's SDL keycode, its unshifted character; the key is found
+// through it on the connection of `window`. 0 when the window is not an X
+// window, or the layout gives the key no character this can name (Latin-1
+// and Unicode keysyms only).
+char32_t X11KeyCharacter(SDL_Window* window, std::int32_t sym, bool shift);
+
 // Shows window pixels straight from the caller's buffer with XPutImage, for
 // windows whose visual stores 0x00RRGGBB pixels as they are (the usual 24-bit
 // TrueColor visual). SDL's window surface would keep a second whole copy of
