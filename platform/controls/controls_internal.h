@@ -19,11 +19,7 @@ using wm::DrawAccessText;
 using wm::DrawRaisedEdge;
 using wm::DrawSunkenEdge;
 using wm::FillSys;
-using wm::FindMenu;
-using wm::ItemEnabled;
 using wm::MeasureAccessText;
-using wm::MenuItem;
-using wm::MenuObject;
 using wm::StripAccessMarks;
 using wm::WindowStates;
 
@@ -35,7 +31,6 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style, LPCWSTR cursor
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();
-void RegisterMenuClasses();
 void RegisterMessageBoxClass();
 
 // The window text through WM_GETTEXT.

@@ -1,5 +1,5 @@
 // Registers the system window classes ("Button", "static", "edit") and the
-// private classes of the drop-down menus and the message box; what every
+// message box's private class; what every
 // control does with its text and its parent.
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_internal.h"
@@ -21,7 +21,6 @@ void RegisterSystemClasses() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();
-    RegisterMenuClasses();
     RegisterMessageBoxClass();
 }
 

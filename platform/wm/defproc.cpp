@@ -4,7 +4,6 @@
 // non-client presses on the menu bar and the scroll bar.
 #include <algorithm>
 
-#include "platform/controls/controls.h"
 #include "platform/gdi/surface.h"
 #include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
@@ -32,7 +31,7 @@ LRESULT HitTest(Window* w, LPARAM lp) {
 
 void OpenMenuFromKeyboard(HWND hwnd, WCHAR key) {
     Window* top = Root(Peek(hwnd));
-    if (top && top->menu) controls::TrackMenuFromKeyboard(top->self, top->menu, key);
+    if (top && top->menu) TrackMenuFromKeyboard(top->self, top->menu, key);
 }
 
 }  // namespace
@@ -154,7 +153,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             POINT o = WindowOriginScreen(w);
             POINT pt{GET_X_LPARAM(lParam) - o.x, GET_Y_LPARAM(lParam) - o.y};
             if (wParam == static_cast<WPARAM>(HTMENU) && w->menu)
-                controls::TrackMenuFromMouse(hwnd, w->menu, pt);
+                TrackMenuFromMouse(hwnd, w->menu, pt);
             else if (wParam == static_cast<WPARAM>(HTVSCROLL))
                 TrackScrollBar(hwnd, pt);
             return 0;

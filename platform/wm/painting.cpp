@@ -4,7 +4,6 @@
 // client edges, menu bar, scroll bar) and presenting the changed rectangles.
 #include <algorithm>
 
-#include "platform/controls/controls.h"
 #include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
@@ -242,7 +241,7 @@ void PaintNonClient(Window* w) {
         line(a, ht - a - 1, wd - a, ht - a, COLOR_BTNHIGHLIGHT);
         line(wd - a - 1, a, wd - a, ht - a, COLOR_BTNHIGHLIGHT);
     }
-    if (w->menuHeight && w->menu) controls::PaintMenuBar(hwnd, w->menu, dc, MenuBarRect(hwnd));
+    if (w->menuHeight && w->menu) PaintMenuBar(hwnd, w->menu, dc, MenuBarRect(hwnd));
     if (Peek(hwnd) && w->vscroll) PaintScrollBar(hwnd, dc, VerticalScrollBarRect(hwnd));
     RECT drawn = gdi::TakeDrawnBounds(dc);
     DeleteDC(dc);

@@ -83,8 +83,7 @@ void RecalcFrame(Window* w) {
     w->vscroll = (w->style & WS_VSCROLL) != 0;
     w->menuHeight = 0;
     if (!w->IsChild() && w->menu)
-        w->menuHeight =
-            std::max(0, controls::MenuBarHeight(w->menu, std::max(0, w->Width() - 2 * w->border)));
+        w->menuHeight = std::max(0, MenuBarHeight(w->menu, std::max(0, w->Width() - 2 * w->border)));
 }
 
 bool VisibleChain(const Window* w) {
@@ -123,6 +122,7 @@ void EnsureSystemClasses() {
     if (WmState().systemClassesDone) return;
     WmState().systemClassesDone = true;
     controls::RegisterSystemClasses();
+    RegisterMenuClasses();
 }
 
 std::vector<HWND>& SiblingList(Window* w) {
@@ -307,7 +307,7 @@ void FinalDestroy(HWND h) {
     ForgetScrollBar(h);
     if (!(w = Peek(h))) return;
     if (!w->IsChild()) {
-        controls::ForgetMenuOwner(h);
+        ForgetMenuOwner(h);
         if (w->menu) DestroyMenu(w->menu);
         w->menu = nullptr;
     }
