@@ -301,16 +301,16 @@ int RunBox(LPCWSTR text, LPCWSTR caption, UINT type) {
 
     const HWND previousActive = GetActiveWindow();
     const HWND previousFocus = GetFocus();
-    HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : u"",
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = wm::CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : u"",
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr, nullptr,
+                                   nullptr, nullptr);
     if (!hwnd) return 0;
     Boxes()[hwnd] = &box;
     int bx = (width - buttonsWidth) / 2;
     const int by = height - kMargin - kButtonHeight;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowExW(
+        HWND button = wm::CreateWindowEx(
             0, u"Button", labels[i].label.c_str(), style, bx, by, kButtonWidth, kButtonHeight, hwnd,
             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(labels[i].id)), nullptr, nullptr);
         if (button) {

@@ -3,6 +3,7 @@
 // control does with its text and its parent.
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_internal.h"
+#include "platform/wm/wm.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style, LPCWSTR cursor
     wc.lpfnWndProc = proc;
     wc.hCursor = LoadCursorW(nullptr, cursor);
     wc.lpszClassName = name;
-    RegisterClassW(&wc);
+    wm::RegisterWindowClass(&wc);
 }
 
 void RegisterSystemClasses() {

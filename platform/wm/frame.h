@@ -28,8 +28,6 @@ struct MenuShown {
 MenuShown ShownMenu(HWND hwnd);
 // The window and its menu are going away.
 void ForgetMenuOwner(HWND hwnd);
-// Registers the class of the drop-down menus.
-void RegisterMenuClasses();
 
 // --- Vertical scroll bar (scrollbar.cpp) ---
 // Paints the bar of `hwnd` into `dc` (window coordinates) within `bar`.

@@ -170,8 +170,8 @@ void OpenPopup(Tracking& t, int index, bool selectFirst) {
             }
         }
     }
-    t.popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, nullptr, WS_POPUP, x, top, width,
-                              height, nullptr, nullptr, nullptr, nullptr);
+    t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, nullptr, WS_POPUP, x, top, width,
+                             height, nullptr, nullptr, nullptr, nullptr);
     if (t.popup) ShowWindow(t.popup, SW_SHOWNOACTIVATE);
 }
 
@@ -518,12 +518,12 @@ void Track(HWND hwnd, HMENU menu, int title, Start start) {
 
 }  // namespace
 
-void RegisterMenuClasses() {
+void RegisterFrameClasses() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = PopupProc;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kPopupClass;
-    RegisterClassW(&wc);
+    RegisterWindowClass(&wc);
 }
 
 int MenuBarHeight(HMENU menu, int width) {

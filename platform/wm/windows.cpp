@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/controls/controls.h"
 #include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
@@ -118,13 +117,6 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
     return it == WmState().classesByName.end() ? nullptr : it->second;
 }
 
-void EnsureSystemClasses() {
-    if (WmState().systemClassesDone) return;
-    WmState().systemClassesDone = true;
-    controls::RegisterSystemClasses();
-    RegisterMenuClasses();
-}
-
 std::vector<HWND>& SiblingList(Window* w) {
     if (w->IsChild()) return Peek(w->parent)->children;
     return WmState().topLevels;
@@ -146,8 +138,7 @@ using namespace platform::wm;
 // Classes
 // ===========================================================================
 
-ATOM RegisterClassW(const WNDCLASSW* wc) {
-    EnsureSystemClasses();
+ATOM platform::wm::RegisterWindowClass(const WNDCLASSW* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName) ||
         !*wc->lpszClassName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -202,9 +193,9 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
 // Creation and destruction
 // ===========================================================================
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
-    EnsureSystemClasses();
+HWND platform::wm::CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                                  int y, int width, int height, HWND parent, HMENU menuOrId,
+                                  HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);

@@ -26,6 +26,17 @@ enum class ModalStep {
 // when the loop ended by `keepGoing` or the filter.
 bool RunModalLoop(const std::function<bool()>& keepGoing, const std::function<ModalStep(const MSG&)>& filter);
 
+// RegisterClassW and CreateWindowExW without the system classes: the layer
+// above the window manager and the controls (platform/system) registers
+// those first, then hands over to these; the stand-in's own parts register
+// and create through these directly.
+ATOM RegisterWindowClass(const WNDCLASSW* wc);
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+
+// Registers the window manager's own classes (the drop-down menus).
+void RegisterFrameClasses();
+
 // The desktop clipboard's text (through the host).
 std::u16string ClipboardText();
 void SetClipboardText(const std::u16string& text);

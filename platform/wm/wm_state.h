@@ -93,7 +93,6 @@ struct State {
     // cell registers a class of its own, so lookups by name must not scan.
     std::unordered_map<std::u16string, std::shared_ptr<WindowClass>> classesByName;
     ATOM nextAtom = 0xC000;
-    bool systemClassesDone = false;
     std::vector<HWND> topLevels;  // front to back
     std::deque<MSG> queue;
     bool quitPending = false;
