@@ -51,8 +51,13 @@ TEST(Text, MalformedInputIsReplaced) {
     EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");      // an encoded surrogate
     EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80"), u"\uFFFD");  // past U+10FFFF
 
-    const std::u16string lone[] = {std::u16string(1, u'\xD800') + u"x", u"x" + std::u16string(1, u'\xDC00'),
-                                   std::u16string(1, u'\xDC00') + std::u16string(1, u'\xD800')};
+    // Built by appending: GCC 12 at -O3 takes "lit" + std::u16string&& for an
+    // overlapping copy.
+    std::u16string highThenX(1, u'\xD800'), xThenLow(u"x"), lowThenHigh(1, u'\xDC00');
+    highThenX += u'x';
+    xThenLow += u'\xDC00';
+    lowThenHigh += u'\xD800';
+    const std::u16string lone[] = {highThenX, xThenLow, lowThenHigh};
     const char* replaced[] = {
         "\xEF\xBF\xBD"
         "x",
