@@ -15,7 +15,8 @@ host::Event EventFor(host::Event::Type type, host::WindowId window) {
 
 // What a key of a US keyboard types, without and with Shift; 0: nothing.
 char16_t UsKeyboardCharacter(int vk, bool shift) {
-    if (vk >= 'A' && vk <= 'Z') return static_cast<char16_t>(shift ? vk : vk + 32);
+    if (vk >= 'A' && vk <= 'Z')
+        return shift ? static_cast<char16_t>(vk) : AsciiLower(static_cast<char16_t>(vk));
     if (vk >= '0' && vk <= '9') return shift ? u")!@#$%^&*("[vk - '0'] : static_cast<char16_t>(vk);
     if (vk == VK_SPACE) return u' ';
     struct Punctuation {

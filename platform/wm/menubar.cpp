@@ -280,12 +280,6 @@ POINT ScreenPointOf(const MSG& msg) {
     return p;
 }
 
-WCHAR KeyToChar(WPARAM vk) {
-    if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>(vk - 'A' + 'a');
-    if (vk >= '0' && vk <= '9') return static_cast<WCHAR>(vk);
-    return 0;
-}
-
 void HandleKey(Tracking& t, WPARAM key) {
     t.altAlone = key == VK_MENU;
     switch (key) {
@@ -330,7 +324,7 @@ void HandleKey(Tracking& t, WPARAM key) {
             t.done = true;
             break;
         default:
-            if (WCHAR c = KeyToChar(key)) AccessKey(t, c);
+            if (WCHAR c = KeyCharacter(static_cast<int>(key))) AccessKey(t, c);
             break;
     }
 }
@@ -380,53 +374,53 @@ void RunLoop(Tracking& t) {
     SendMessageW(t.hwnd, WM_ENTERMENULOOP, 0, 0);
     SetCapture(t.hwnd);
     RedrawBar(t);
-    RunModalLoop([&] { return !t.done && IsWindow(t.hwnd); },
-                 [&](const MSG& msg) {
-                     switch (msg.message) {
-                         case WM_SYSKEYDOWN:
-                             // With Alt held the character comes from the key press: an
-                             // access key that is no letter ("?") arrives as WM_SYSCHAR.
-                             TranslateMessage(&msg);
-                             HandleKey(t, msg.wParam);
-                             return ModalStep::Handled;
-                         case WM_KEYDOWN:
-                             HandleKey(t, msg.wParam);
-                             return ModalStep::Handled;
-                         case WM_CHAR:
-                         case WM_SYSCHAR:
-                             // Letters and digits were taken from the key presses already.
-                             if (!KeyToChar(std::towupper(static_cast<wint_t>(msg.wParam))))
-                                 AccessKey(t, static_cast<WCHAR>(msg.wParam));
-                             return ModalStep::Handled;
-                         case WM_KEYUP:
-                         case WM_SYSKEYUP:
-                             // On the release, so that it does not reach the window and
-                             // select the bar again.
-                             if (msg.wParam == static_cast<WPARAM>(VK_MENU) && t.altAlone) t.done = true;
-                             return ModalStep::Handled;
-                         case WM_MOUSEMOVE:
-                         case WM_NCMOUSEMOVE:
-                         case WM_LBUTTONDOWN:
-                         case WM_LBUTTONUP:
-                         case WM_LBUTTONDBLCLK:
-                         case WM_NCLBUTTONDOWN:
-                         case WM_NCLBUTTONUP:
-                         case WM_RBUTTONDOWN:
-                         case WM_RBUTTONUP:
-                         case WM_MBUTTONDOWN:
-                         case WM_MBUTTONUP:
-                         case WM_MOUSEWHEEL:
-                             HandleMouse(t, msg);
-                             return ModalStep::Handled;
-                         default:
-                             break;
-                     }
-                     // Messages reach their windows untranslated: the menu took the keys.
-                     DispatchMessageW(&msg);
-                     if (IsWindow(t.hwnd) && GetCapture() != t.hwnd)
-                         t.done = true;  // another window took the mouse
-                     return ModalStep::Handled;
-                 });
+    RunModalLoop(
+        [&] { return !t.done && IsWindow(t.hwnd); },
+        [&](const MSG& msg) {
+            switch (msg.message) {
+                case WM_SYSKEYDOWN:
+                    // With Alt held the character comes from the key press: an
+                    // access key that is no letter ("?") arrives as WM_SYSCHAR.
+                    TranslateMessage(&msg);
+                    HandleKey(t, msg.wParam);
+                    return ModalStep::Handled;
+                case WM_KEYDOWN:
+                    HandleKey(t, msg.wParam);
+                    return ModalStep::Handled;
+                case WM_CHAR:
+                case WM_SYSCHAR:
+                    // Letters and digits were taken from the key presses already.
+                    if (!KeyCharacter(static_cast<int>(std::towupper(static_cast<wint_t>(msg.wParam)))))
+                        AccessKey(t, static_cast<WCHAR>(msg.wParam));
+                    return ModalStep::Handled;
+                case WM_KEYUP:
+                case WM_SYSKEYUP:
+                    // On the release, so that it does not reach the window and
+                    // select the bar again.
+                    if (msg.wParam == static_cast<WPARAM>(VK_MENU) && t.altAlone) t.done = true;
+                    return ModalStep::Handled;
+                case WM_MOUSEMOVE:
+                case WM_NCMOUSEMOVE:
+                case WM_LBUTTONDOWN:
+                case WM_LBUTTONUP:
+                case WM_LBUTTONDBLCLK:
+                case WM_NCLBUTTONDOWN:
+                case WM_NCLBUTTONUP:
+                case WM_RBUTTONDOWN:
+                case WM_RBUTTONUP:
+                case WM_MBUTTONDOWN:
+                case WM_MBUTTONUP:
+                case WM_MOUSEWHEEL:
+                    HandleMouse(t, msg);
+                    return ModalStep::Handled;
+                default:
+                    break;
+            }
+            // Messages reach their windows untranslated: the menu took the keys.
+            DispatchMessageW(&msg);
+            if (IsWindow(t.hwnd) && GetCapture() != t.hwnd) t.done = true;  // another window took the mouse
+            return ModalStep::Handled;
+        });
     ClosePopup(t);
     if (IsWindow(t.hwnd) && GetCapture() == t.hwnd) ReleaseCapture();
     t.title = -1;

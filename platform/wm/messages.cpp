@@ -453,8 +453,7 @@ BOOL TranslateMessage(const MSG* msg) {
         // the host gave no character (a posted message) types its own
         // letter or digit.
         ch = WmState().altCharacters[vk];
-        if (!ch && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
-            ch = static_cast<WPARAM>(vk >= 'A' && vk <= 'Z' ? vk + 32 : vk);
+        if (!ch) ch = KeyCharacter(vk);
         out = WM_SYSCHAR;
     }
     if (!ch) return FALSE;

@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/host/host.h"
 #include "platform/winapi.h"
 #include "platform/wm/wm.h"
 
 namespace platform::wm {
+
+// The character a letter or digit key types by itself ('A' -> 'a'); 0 for
+// any other key.
+inline char16_t KeyCharacter(int vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return AsciiLower(static_cast<char16_t>(vk));
+    return 0;
+}
 
 // The program's top-level windows, front to back.
 std::vector<HWND> TopLevelWindows();

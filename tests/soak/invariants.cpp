@@ -6,6 +6,7 @@
 
 #include "framework/registry.h"
 #include "platform/core/handles.h"
+#include "platform/core/text.h"
 #include "tests/soak/windows.h"
 
 using namespace MyGame;
@@ -97,10 +98,8 @@ std::string Invariants::Alive() {
         return "live windows " + std::to_string(windows) + ", expected " + std::to_string(expectWindows);
     // A text box with the focus blinks its caret on a timer of its own.
     HWND focus = GetFocus();
-    std::u16string focusClass = focus != nullptr ? ClassOf(focus) : std::u16string();
-    for (char16_t& ch : focusClass)
-        if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
-    const std::size_t caret = focusClass == u"edit" ? 1 : 0;
+    const bool editFocused = focus != nullptr && platform::EqualsAsciiNoCase(ClassOf(focus), u"edit");
+    const std::size_t caret = editFocused ? 1 : 0;
     if (timers > timersBase_ + caret + (aboutOpen ? aboutTimers_ : 0))
         return "live timers " + std::to_string(timers) + ", at the start " + std::to_string(timersBase_);
     // Each closed box keeps its three fonts and its banner bitmap.
