@@ -8,13 +8,15 @@
 #               references (tests/screens/reference/) and the README's picture
 #   make install  builds and installs the program under PREFIX (DESTDIR honoured)
 #   make package  builds build/kelvo_<version>_amd64.deb
+#   make soak   runs the soak test once with a fresh seed and prints the seed
+#               (make test feeds it a fixed one)
 #   make perf   measures the abacus beside a bare SDL2 program under Xvfb and
 #               prints the README's performance table (not part of make test)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build build-release run screens test test-plain test-asan test-fuzz bench perf format clean \
+.PHONY: deps configure build build-release run screens test test-plain test-asan test-fuzz bench perf soak format clean \
         install package
 
 deps:
@@ -72,6 +74,12 @@ test-fuzz: deps
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# KELVO_SOAK_SEED=<seed> make soak replays a run.
+soak: build
+	@seed=$${KELVO_SOAK_SEED:-$$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}; \
+	  echo "soak: seed $$seed (KELVO_SOAK_SEED=$$seed make soak replays it)"; \
+	  cd build && KELVO_SOAK_SEED=$$seed ctest --output-on-failure -L soak --timeout 900
 
 perf: build
 	bench/startup.sh build

@@ -8,7 +8,7 @@
 
 #include "platform/registry/store.h"
 #include "services/settings.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

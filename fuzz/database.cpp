@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/support.h"
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
 #include "platform/registry/store.h"
 #include "services/settings.h"
 

@@ -2,10 +2,9 @@
 // owner-drawn buttons whose parent paints the face (WM_CTLCOLORBTN, then
 // WM_DRAWITEM with the same device context). A press and release inside the
 // button, the space bar, or BM_CLICK sends BN_CLICKED to the parent.
-#include <unordered_map>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
+#include "platform/wm/frame_draw.h"
 
 namespace platform::controls {
 namespace {
@@ -17,10 +16,7 @@ struct ButtonState {
     bool spaceDown = false;
 };
 
-std::unordered_map<HWND, ButtonState>& States() {
-    static auto* states = new std::unordered_map<HWND, ButtonState>;
-    return *states;
-}
+using States = WindowStates<ButtonState>;
 
 DWORD ButtonType(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
@@ -53,7 +49,7 @@ void PaintSystemFace(HWND hwnd, const ButtonState& s, HDC dc, const RECT& rc) {
         DrawRaisedEdge(dc, face);
     }
     RECT text = face;
-    if (s.pressed) OffsetRectBy(&text, 1, 1);
+    if (s.pressed) text = Offset(text, 1, 1);
     SetBkMode(dc, TRANSPARENT);
     const std::u16string caption = WindowText(hwnd);
     if (enabled) {
@@ -62,7 +58,7 @@ void PaintSystemFace(HWND hwnd, const ButtonState& s, HDC dc, const RECT& rc) {
     } else {
         // Embossed grey: a highlight copy one pixel down-right under the grey text.
         RECT shadow = text;
-        OffsetRectBy(&shadow, 1, 1);
+        shadow = Offset(shadow, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawAccessText(dc, caption, shadow, DT_CENTER);
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -109,10 +105,10 @@ void Paint(HWND hwnd, ButtonState& s) {
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        States().erase(hwnd);
+        States::Forget(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    ButtonState& s = States()[hwnd];
+    ButtonState& s = States::Of(hwnd);
     switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_BUTTON |

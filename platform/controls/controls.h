@@ -1,7 +1,5 @@
-// The stand-in's own controls and non-client parts, as the window manager
-// calls them: the system window classes ("Button", "static", "edit"), the
-// menu bar of a top-level window with its drop-down menus, and the vertical
-// scroll bar of a WS_VSCROLL window.
+// The stand-in's own controls, as the window manager calls them: the system
+// window classes ("Button", "static", "edit") and the message box's.
 #pragma once
 
 #include "platform/winapi.h"
@@ -10,37 +8,5 @@ namespace platform::controls {
 
 // Called once, before the first window is created.
 void RegisterSystemClasses();
-
-// --- Menu bar ---
-// Height of the bar that `menu` needs on a window `width` pixels wide.
-int MenuBarHeight(HMENU menu, int width);
-// Paints the bar into `dc` (window coordinates) within `bar`.
-void PaintMenuBar(HWND hwnd, HMENU menu, HDC dc, const RECT& bar);
-// A press on the bar at `windowPoint` (window coordinates): runs the menu
-// until the person chooses an item (WM_COMMAND is posted to hwnd) or leaves.
-void TrackMenuFromMouse(HWND hwnd, HMENU menu, POINT windowPoint);
-// Alt or F10 (accessKey 0: select the first title), or Alt with an access key.
-void TrackMenuFromKeyboard(HWND hwnd, HMENU menu, WCHAR accessKey);
-// What the menu of `hwnd` shows while the person uses it: the selected
-// title (-1: the menu is not in use), whether that title's menu is dropped
-// down, and the selected item of the drop-down (-1: none).
-struct MenuShown {
-    int title = -1;
-    bool dropped = false;
-    int item = -1;
-    bool operator==(const MenuShown&) const = default;
-};
-MenuShown ShownMenu(HWND hwnd);
-// The window and its menu are going away.
-void ForgetMenuOwner(HWND hwnd);
-
-// --- Vertical scroll bar ---
-// Paints the bar of `hwnd` into `dc` (window coordinates) within `bar`.
-void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar);
-// A press on the bar at `windowPoint`: sends WM_VSCROLL as the person drags
-// or clicks, until the button is released.
-void TrackScrollBar(HWND hwnd, POINT windowPoint);
-// The window is destroyed: drop its scroll state.
-void ForgetScrollBar(HWND hwnd);
 
 }  // namespace platform::controls

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
 #include "platform/controls/edit_model.h"
-#include "platform/core/utf16.h"
-#include "platform/wm/wm_internal.h"
+#include "platform/core/text.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/wm.h"
 
 namespace platform::controls {
 namespace {
@@ -62,10 +62,7 @@ void ForgetMeasures(EditState& s) {
     s.model.InvalidateLayout();
 }
 
-std::unordered_map<HWND, EditState>& States() {
-    static auto* states = new std::unordered_map<HWND, EditState>;
-    return *states;
-}
+using States = WindowStates<EditState>;
 
 DWORD Style(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -234,6 +231,16 @@ void ClampFirstLine(HWND hwnd, EditState& s) {
     s.firstLine = std::min(s.firstLine, maxFirst);
 }
 
+// The one reflow: lays the text out for the current text, font and width,
+// keeps the first visible line in range and updates the scroll bar. Every
+// change of what the box holds or how it measures goes through here.
+void Relayout(HWND hwnd, EditState& s) {
+    Measurer m(hwnd, s);
+    EnsureLayout(hwnd, s, m);
+    ClampFirstLine(hwnd, s);
+    UpdateScrollBar(hwnd, s);
+}
+
 // Scrolls so that the caret is in view and updates the bar.
 void FollowCaret(HWND hwnd, EditState& s, Measurer& m) {
     EnsureLayout(hwnd, s, m);
@@ -301,12 +308,9 @@ void Cut(HWND hwnd, EditState& s) {
 }
 
 void ScrollLines(HWND hwnd, EditState& s, long long delta) {
-    Measurer m(hwnd, s);
-    EnsureLayout(hwnd, s, m);
     const long long first = static_cast<long long>(s.firstLine) + delta;
     s.firstLine = static_cast<std::size_t>(std::max(0LL, first));
-    ClampFirstLine(hwnd, s);
-    UpdateScrollBar(hwnd, s);
+    Relayout(hwnd, s);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -564,15 +568,15 @@ void OnVScroll(HWND hwnd, EditState& s, WORD code) {
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         KillTimer(hwnd, kCaretTimer);
-        States().erase(hwnd);
+        States::Forget(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    auto found = States().find(hwnd);
-    if (found == States().end()) {
-        found = States().emplace(hwnd, EditState{}).first;
-        found->second.model.SetMultiline((Style(hwnd) & ES_MULTILINE) != 0);
+    EditState* found = States::Find(hwnd);
+    if (!found) {
+        found = &States::Of(hwnd);
+        found->model.SetMultiline((Style(hwnd) & ES_MULTILINE) != 0);
     }
-    EditState& s = found->second;
+    EditState& s = *found;
     switch (msg) {
         case WM_NCCREATE:
         case WM_CREATE: {
@@ -581,11 +585,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) s.model.SetText(cs->lpszName);
             }
             s.model.SetMultiline((static_cast<DWORD>(cs ? cs->style : 0) & ES_MULTILINE) != 0);
-            if (msg == WM_CREATE) {
-                Measurer m(hwnd, s);
-                EnsureLayout(hwnd, s, m);
-                UpdateScrollBar(hwnd, s);
-            }
+            if (msg == WM_CREATE) Relayout(hwnd, s);
             break;  // the default stores the window text
         }
         case WM_GETDLGCODE: {
@@ -599,11 +599,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             s.font = reinterpret_cast<HFONT>(wParam);
             s.textFont = nullptr;  // the parent is asked again which font it draws in
             ForgetMeasures(s);
-            {
-                Measurer m(hwnd, s);
-                EnsureLayout(hwnd, s, m);
-                UpdateScrollBar(hwnd, s);
-            }
+            Relayout(hwnd, s);
             if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_GETFONT:
@@ -615,9 +611,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             s.xOffset = 0;
             s.modified = false;
             DefWindowProcW(hwnd, msg, wParam, lParam);
-            Measurer m(hwnd, s);
-            EnsureLayout(hwnd, s, m);
-            UpdateScrollBar(hwnd, s);
+            Relayout(hwnd, s);
             InvalidateRect(hwnd, nullptr, FALSE);
             return TRUE;
         }
@@ -632,14 +626,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(s.model.Text().size());
         case WM_SIZE:
-        case WM_WINDOWPOSCHANGED: {
-            Measurer m(hwnd, s);
-            EnsureLayout(hwnd, s, m);
-            ClampFirstLine(hwnd, s);
-            UpdateScrollBar(hwnd, s);
+        case WM_WINDOWPOSCHANGED:
+            Relayout(hwnd, s);
             InvalidateRect(hwnd, nullptr, FALSE);
             break;
-        }
         case WM_SETFOCUS:
             KeepBlinking(hwnd, s);
             InvalidateRect(hwnd, nullptr, FALSE);

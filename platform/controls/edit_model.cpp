@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/core/utf16.h"
+#include "platform/core/text.h"
 
 namespace platform::controls {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/menu_model.h"
 #include "platform/gdi/surface.h"
-#include "platform/wm/wm_internal.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/menu_model.h"
+#include "platform/wm/wm.h"
 
 namespace platform::controls {
 namespace {
@@ -301,16 +301,16 @@ int RunBox(LPCWSTR text, LPCWSTR caption, UINT type) {
 
     const HWND previousActive = GetActiveWindow();
     const HWND previousFocus = GetFocus();
-    HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : u"",
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = wm::CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : u"",
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr, nullptr,
+                                   nullptr, nullptr);
     if (!hwnd) return 0;
     Boxes()[hwnd] = &box;
     int bx = (width - buttonsWidth) / 2;
     const int by = height - kMargin - kButtonHeight;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowExW(
+        HWND button = wm::CreateWindowEx(
             0, u"Button", labels[i].label.c_str(), style, bx, by, kButtonWidth, kButtonHeight, hwnd,
             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(labels[i].id)), nullptr, nullptr);
         if (button) {
@@ -327,29 +327,22 @@ int RunBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     }
     // Every other top-level window waits for the answer.
     std::vector<HWND> disabled;
-    for (HWND other : wm::TopLevelWindows()) {
-        if (other != hwnd && IsWindowEnabled(other)) {
-            EnableWindow(other, FALSE);
-            disabled.push_back(other);
-        }
+    for (HWND other = GetWindow(hwnd, GW_HWNDFIRST); other; other = GetWindow(other, GW_HWNDNEXT)) {
+        if (other != hwnd && IsWindowEnabled(other)) disabled.push_back(other);
     }
+    for (HWND other : disabled)
+        EnableWindow(other, FALSE);
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
     FocusButton(box, 0);
 
-    MSG msg{};
-    while (!box.done && IsWindow(hwnd)) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-            box.result = 0;
-            break;
-        }
-        const bool forBox = msg.hwnd == hwnd || (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd);
-        if (forBox && BoxKey(box, msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const bool answered = wm::RunModalLoop(
+        [&] { return !box.done && IsWindow(hwnd); },
+        [&](const MSG& msg) {
+            const bool forBox = msg.hwnd == hwnd || (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd);
+            return forBox && BoxKey(box, msg) ? wm::ModalStep::Handled : wm::ModalStep::Dispatch;
+        });
+    if (!answered) box.result = 0;
     const int answer = box.done && IsWindow(hwnd) ? box.result : 0;
     Boxes().erase(hwnd);
     for (HWND other : disabled) {

@@ -2,11 +2,10 @@
 // coloured through the parent's WM_CTLCOLORSTATIC answer, or a bitmap
 // (SS_BITMAP, STM_SETIMAGE) drawn at its own size. Without SS_NOTIFY the
 // control is transparent to the mouse; with it a click sends STN_CLICKED.
-#include <unordered_map>
 
 #include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/menu_model.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/menu_model.h"
 
 namespace platform::controls {
 namespace {
@@ -16,10 +15,7 @@ struct StaticState {
     HANDLE image = nullptr;  // not owned: the caller keeps and deletes it
 };
 
-std::unordered_map<HWND, StaticState>& States() {
-    static auto* states = new std::unordered_map<HWND, StaticState>;
-    return *states;
-}
+using States = WindowStates<StaticState>;
 
 DWORD Style(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -72,10 +68,10 @@ void Paint(HWND hwnd, StaticState& s) {
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        States().erase(hwnd);
+        States::Forget(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    StaticState& s = States()[hwnd];
+    StaticState& s = States::Of(hwnd);
     switch (msg) {
         case WM_NCHITTEST:
             if (!(Style(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;

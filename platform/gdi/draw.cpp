@@ -12,10 +12,6 @@ using namespace platform::gdi;
 
 namespace {
 
-Dc* FindDc(HDC dc) {
-    return Find<Dc>(dc, Kind::Dc);
-}
-
 void PenSquare(Target& t, int x, int y, int width, std::uint32_t pixel) {
     const int lo = (width - 1) / 2;
     FillLogical(t, x - lo, y - lo, x - lo + width, y - lo + width, pixel);

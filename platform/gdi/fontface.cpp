@@ -17,6 +17,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/core/text.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -41,30 +43,6 @@ Library& library() {
         return l;
     }();
     return *lib;
-}
-
-std::string Lower(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s)
-        out += (c < 128) ? static_cast<char>(std::tolower(static_cast<int>(c))) : '?';
-    return out;
-}
-
-std::string Utf8(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // A font file chosen for a family and style.
@@ -219,7 +197,7 @@ void FillMetrics(Instance* in, int requested) {
 }  // namespace
 
 std::string SubstituteFace(const std::u16string& face, bool* forceBold) {
-    const std::string f = Lower(face);
+    const std::string f = Utf16ToUtf8(AsciiLower(face));
     *forceBold = false;
     if (f == "arial") return "Liberation Sans";
     if (f == "times new roman") return "Liberation Serif";
@@ -242,7 +220,7 @@ FontInstance* ResolveFont(const LOGFONTW& lf) {
         face += lf.lfFaceName[i];
     bool forceBold = false;
     std::string family = SubstituteFace(face, &forceBold);
-    if (family.empty()) family = Utf8(face);
+    if (family.empty()) family = Utf16ToUtf8(face);
     const bool bold = forceBold || lf.lfWeight >= 600;
     const bool italic = lf.lfItalic != 0;
     const int height = lf.lfHeight == 0 ? 16 : lf.lfHeight;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
 #include "platform/gdi/surface.h"
 #include "platform/winapi.h"
 
@@ -96,13 +97,13 @@ struct Target {
 
 bool ResolveTarget(Dc* dc, Target* target);
 
+// The device context behind `dc`, or null (ERROR_INVALID_HANDLE).
+inline Dc* FindDc(HDC dc) {
+    return Find<Dc>(dc, Kind::Dc);
+}
+
 // A new colour bitmap holding `pixels` (0x00RRGGBB, width * height of them).
 HBITMAP MakeColorBitmap(int width, int height, std::vector<std::uint32_t> pixels, bool dibSection);
-
-// Intersections and unions of rectangles; empty ones are ignored.
-bool IsEmpty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);
-void Unite(RECT* into, const RECT& r);
 
 // Records that surface-pixel rectangle `r` was drawn (window DCs).
 void NoteDrawn(Target& target, const RECT& r);

@@ -1,6 +1,5 @@
-// Graphics objects and device contexts: pens, brushes, fonts, bitmaps, the
-// stock objects and system colours, selection into DCs, deletion, and the
-// window-DC seam the window manager uses.
+// Graphics objects: pens, brushes, fonts, bitmaps, the stock objects and
+// system colours, selection into device contexts, and deletion.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -135,10 +134,6 @@ std::array<HBRUSH, kSysColorCount>& sysBrushes() {
     return b;
 }
 
-Dc* FindDc(HDC dc) {
-    return Find<Dc>(dc, Kind::Dc);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -186,109 +181,6 @@ Brush* ResolveBrush(HBRUSH brush) {
     return Find<Brush>(brush, Kind::Brush);
 }
 
-// ---------------------------------------------------------------------------
-// Targets and rectangles
-// ---------------------------------------------------------------------------
-
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (IsEmpty(r)) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-void Unite(RECT* into, const RECT& r) {
-    if (IsEmpty(r)) return;
-    if (IsEmpty(*into)) {
-        *into = r;
-        return;
-    }
-    into->left = std::min(into->left, r.left);
-    into->top = std::min(into->top, r.top);
-    into->right = std::max(into->right, r.right);
-    into->bottom = std::max(into->bottom, r.bottom);
-}
-
-bool ResolveTarget(Dc* dc, Target* t) {
-    t->dc = dc;
-    t->clip.clear();
-    if (dc->memory) {
-        Bitmap* b = CurrentBitmap(dc);
-        if (!b) return false;
-        t->surface = &b->surface;
-        t->mono = b->mono;
-        t->origin = POINT{0, 0};
-        t->clip.push_back(RECT{0, 0, b->surface.width, b->surface.height});
-        return true;
-    }
-    if (!dc->surface) return false;
-    t->surface = dc->surface;
-    t->mono = false;
-    t->origin = dc->origin;
-    const RECT bounds{0, 0, dc->surface->width, dc->surface->height};
-    for (const RECT& c : dc->clip) {
-        const RECT piece = Intersect(c, bounds);
-        if (!IsEmpty(piece)) t->clip.push_back(piece);
-    }
-    return true;
-}
-
-void NoteDrawn(Target& target, const RECT& r) {
-    if (target.dc && !target.dc->memory) Unite(&target.dc->drawn, r);
-}
-
-std::uint32_t PixelFor(const Target& target, COLORREF c) {
-    const std::uint32_t p = ToPixel(c & 0xFFFFFF);
-    if (!target.mono) return p;
-    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-    const int toBlack = r * r + g * g + b * b;
-    const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
-    return toWhite <= toBlack ? 0xFFFFFFu : 0u;
-}
-
-void FillLogical(Target& target, int l, int t, int r, int b, std::uint32_t pixel) {
-    Surface* s = target.surface;
-    ForEachPiece(target, l, t, r, b, [&](const RECT& p) {
-        for (int y = p.top; y < p.bottom; ++y) {
-            std::uint32_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->width;
-            std::fill(row + p.left, row + p.right, pixel);
-        }
-    });
-}
-
-// ---------------------------------------------------------------------------
-// Window DC seam
-// ---------------------------------------------------------------------------
-
-HDC CreateWindowDC(Surface* surface, HWND owner, POINT origin, const std::vector<RECT>& clip) {
-    auto dc = std::make_unique<Dc>();
-    dc->surface = surface;
-    dc->owner = owner;
-    dc->origin = origin;
-    dc->clip = clip;
-    return static_cast<HDC>(AddObject(std::move(dc)));
-}
-
-void SetWindowDCGeometry(HDC hdc, Surface* surface, POINT origin, const std::vector<RECT>& clip) {
-    Dc* dc = FindDc(hdc);
-    if (!dc || dc->memory) return;
-    dc->surface = surface;
-    dc->origin = origin;
-    dc->clip = clip;
-}
-
-RECT TakeDrawnBounds(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return RECT{0, 0, 0, 0};
-    const RECT r = dc->drawn;
-    dc->drawn = RECT{0, 0, 0, 0};
-    return r;
-}
-
 bool BitmapPixels(HBITMAP bitmap, std::vector<std::uint32_t>* argb, int* width, int* height) {
     auto* b = Find<Bitmap>(bitmap, Kind::Bitmap);
     if (!b) return false;
@@ -306,11 +198,6 @@ bool BitmapPixels(HBITMAP bitmap, std::vector<std::uint32_t>* argb, int* width, 
 
 using namespace platform;
 using namespace platform::gdi;
-
-HWND WindowFromDC(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    return dc ? dc->owner : nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // Object creation
@@ -617,88 +504,4 @@ DWORD GetObjectType(HGDIOBJ object) {
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Device contexts
-// ---------------------------------------------------------------------------
-
-HDC CreateCompatibleDC(HDC hdc) {
-    if (hdc && !FindDc(hdc)) return nullptr;
-    auto dc = std::make_unique<Dc>();
-    dc->memory = true;
-    dc->bitmap = DefaultBitmap();
-    return static_cast<HDC>(AddObject(std::move(dc)));
-}
-
-BOOL DeleteDC(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (auto* b = static_cast<Bitmap*>(FindAnyObject(dc->bitmap));
-        b && b->kind == Kind::Bitmap && b->selectedInto == hdc) {
-        b->selectedInto = nullptr;
-    }
-    return RemoveObject(hdc) ? TRUE : FALSE;
-}
-
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return nullptr;
-    switch (type) {
-        case OBJ_PEN:
-            return FindAnyObject(dc->pen) ? dc->pen : StockPen(BLACK_PEN);
-        case OBJ_BRUSH:
-            return FindAnyObject(dc->brush) ? dc->brush : StockBrush(WHITE_BRUSH);
-        case OBJ_FONT:
-            return FindAnyObject(dc->font) ? dc->font : StockFont(SYSTEM_FONT);
-        case OBJ_BITMAP:
-            if (!dc->memory) return nullptr;
-            return FindAnyObject(dc->bitmap) ? dc->bitmap : DefaultBitmap();
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-    }
-}
-
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return CLR_INVALID;
-    const COLORREF old = dc->bkColor;
-    dc->bkColor = color & 0xFFFFFF;
-    return old;
-}
-
-COLORREF GetBkColor(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    return dc ? dc->bkColor : CLR_INVALID;
-}
-
-int SetBkMode(HDC hdc, int mode) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return 0;
-    if (mode != TRANSPARENT && mode != OPAQUE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    const int old = dc->bkMode;
-    dc->bkMode = mode;
-    return old;
-}
-
-int GetBkMode(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    return dc ? dc->bkMode : 0;
-}
-
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return CLR_INVALID;
-    const COLORREF old = dc->textColor;
-    dc->textColor = color & 0xFFFFFF;
-    return old;
-}
-
-COLORREF GetTextColor(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    return dc ? dc->textColor : CLR_INVALID;
 }

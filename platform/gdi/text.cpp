@@ -3,7 +3,7 @@
 // extents. Glyphs are anti-aliased coverage blended in the text colour.
 #include <algorithm>
 
-#include "platform/core/utf16.h"
+#include "platform/core/text.h"
 #include "platform/gdi/fontface.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -11,10 +11,6 @@ using namespace platform;
 using namespace platform::gdi;
 
 namespace {
-
-Dc* FindDc(HDC dc) {
-    return Find<Dc>(dc, Kind::Dc);
-}
 
 FontInstance* InstanceOf(Dc* dc) {
     Font* f = CurrentFont(dc);

@@ -26,8 +26,9 @@
 // The connection is opened on first use and kept; it is reopened when the
 // resolved location changes (XDG_CONFIG_HOME or HOME changed) or when the file
 // at that location is no longer the one that is open (another process set it
-// aside). This header is free of SQLite; store.cpp is the one file that wraps
-// it. Single-threaded, like the rest of the stand-in.
+// aside). This header is free of SQLite; the store's own files
+// (store_internal.h) are the only ones that include it. Single-threaded, like
+// the rest of the stand-in.
 #pragma once
 
 #include <cstddef>

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/text.h"
 #include "platform/winapi.h"
 
 extern char** environ;
@@ -39,46 +40,6 @@ constexpr std::intptr_t kStarted = 42;
 
 HINSTANCE Result(std::intptr_t value) {
     return reinterpret_cast<HINSTANCE>(value);
-}
-
-bool EqualsAsciiNoCase(const char16_t* text, const char16_t* word) {
-    for (; *text && *word; ++text, ++word) {
-        char16_t a = *text;
-        if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
-        if (a != *word) return false;
-    }
-    return *text == 0 && *word == 0;
-}
-
-// UTF-16 to UTF-8; false for a lone surrogate, which has no UTF-8 form.
-bool ToUtf8(const char16_t* text, std::string* out) {
-    for (; *text; ++text) {
-        char32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            const char32_t low = text[1];
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            ++text;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return true;
 }
 
 std::intptr_t SpawnError(int e) {
@@ -108,15 +69,16 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR par
                         int showCommand) {
     (void)owner;        // the opener shows its own windows
     (void)showCommand;  // and decides how
-    if (operation && !EqualsAsciiNoCase(operation, u"open")) return Fail(kNoAssociation, ERROR_NOT_SUPPORTED);
+    if (operation && !platform::EqualsAsciiNoCase(operation, u"open"))
+        return Fail(kNoAssociation, ERROR_NOT_SUPPORTED);
     // xdg-open takes exactly one target and nothing else.
     if (parameters && *parameters) return Fail(kNoAssociation, ERROR_NOT_SUPPORTED);
     if (!file || !*file) return Fail(kFileNotFound, ERROR_FILE_NOT_FOUND);
     if (*file == u'-') return Fail(kAccessDenied, ERROR_ACCESS_DENIED);
 
     std::string target, folder;
-    if (!ToUtf8(file, &target)) return Fail(kFileNotFound, ERROR_FILE_NOT_FOUND);
-    if (directory && *directory && !ToUtf8(directory, &folder))
+    if (!platform::Utf16ToUtf8Exact(file, &target)) return Fail(kFileNotFound, ERROR_FILE_NOT_FOUND);
+    if (directory && *directory && !platform::Utf16ToUtf8Exact(directory, &folder))
         return Fail(kFileNotFound, ERROR_PATH_NOT_FOUND);
 
     posix_spawn_file_actions_t actions;

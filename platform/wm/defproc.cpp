@@ -4,8 +4,8 @@
 // non-client presses on the menu bar and the scroll bar.
 #include <algorithm>
 
-#include "platform/controls/controls.h"
 #include "platform/gdi/surface.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
@@ -31,7 +31,7 @@ LRESULT HitTest(Window* w, LPARAM lp) {
 
 void OpenMenuFromKeyboard(HWND hwnd, WCHAR key) {
     Window* top = Root(Peek(hwnd));
-    if (top && top->menu) controls::TrackMenuFromKeyboard(top->self, top->menu, key);
+    if (top && top->menu) TrackMenuFromKeyboard(top->self, top->menu, key);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return HitTest(w, lParam);
         case WM_SETTEXT: {
             w->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
-            if (!w->IsChild()) H().SetTitle(w->hostId, ToUtf8(w->text));
+            if (!w->IsChild()) host::CurrentHost().SetTitle(w->hostId, Utf16ToUtf8(w->text));
             return TRUE;
         }
         case WM_GETTEXT: {
@@ -100,7 +100,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 int iw = 0, ih = 0;
                 if (gdi::IconPixels(icon, &argb, &iw, &ih) ||
                     gdi::BitmapPixels(reinterpret_cast<HBITMAP>(icon), &argb, &iw, &ih))
-                    H().SetIcon(w->hostId, argb, iw, ih);
+                    host::CurrentHost().SetIcon(w->hostId, argb, iw, ih);
             }
             return reinterpret_cast<LRESULT>(old);
         }
@@ -141,8 +141,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SYSKEYUP:
-            if (wParam == static_cast<WPARAM>(VK_MENU) && S().altTap) {
-                S().altTap = false;
+            if (wParam == static_cast<WPARAM>(VK_MENU) && WmState().altTap) {
+                WmState().altTap = false;
                 SendMessageW(Root(w)->self, WM_SYSCOMMAND, SC_KEYMENU, 0);
             }
             return 0;
@@ -153,9 +153,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             POINT o = WindowOriginScreen(w);
             POINT pt{GET_X_LPARAM(lParam) - o.x, GET_Y_LPARAM(lParam) - o.y};
             if (wParam == static_cast<WPARAM>(HTMENU) && w->menu)
-                controls::TrackMenuFromMouse(hwnd, w->menu, pt);
+                TrackMenuFromMouse(hwnd, w->menu, pt);
             else if (wParam == static_cast<WPARAM>(HTVSCROLL))
-                controls::TrackScrollBar(hwnd, pt);
+                TrackScrollBar(hwnd, pt);
             return 0;
         }
         case WM_MOUSEWHEEL:

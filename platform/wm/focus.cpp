@@ -10,7 +10,7 @@
 namespace platform::wm {
 
 void Activate(HWND top, WORD how, bool fromHost) {
-    State& s = S();
+    State& s = WmState();
     if (top == s.active) return;
     HWND old = s.active;
     if (Window* ow = Peek(old)) {
@@ -21,7 +21,7 @@ void Activate(HWND top, WORD how, bool fromHost) {
         auto& list = s.topLevels;
         list.erase(std::remove(list.begin(), list.end(), top), list.end());
         list.insert(list.begin(), top);
-        if (!fromHost) H().Raise(Peek(top)->hostId);
+        if (!fromHost) host::CurrentHost().Raise(Peek(top)->hostId);
     }
     if (Peek(old)) {
         if (s.focus && IsDescendant(old, s.focus)) {
@@ -36,7 +36,7 @@ void Activate(HWND top, WORD how, bool fromHost) {
 }
 
 void ActivateNextAfter(HWND gone) {
-    State& s = S();
+    State& s = WmState();
     HWND next = nullptr;
     Window* g = Peek(gone);
     HWND owner = g ? g->owner : nullptr;
@@ -53,7 +53,7 @@ void ActivateNextAfter(HWND gone) {
 }
 
 void OnWindowGone(HWND h) {
-    State& s = S();
+    State& s = WmState();
     if (s.focus == h) s.focus = nullptr;
     if (s.capture == h) s.capture = nullptr;
     if (s.implicitCapture == h) s.implicitCapture = nullptr;
@@ -105,7 +105,7 @@ using namespace platform;
 using namespace platform::wm;
 
 HWND SetFocus(HWND hwnd) {
-    State& s = S();
+    State& s = WmState();
     HWND old = Peek(s.focus) ? s.focus : nullptr;
     if (!hwnd) {
         s.focus = nullptr;
@@ -129,10 +129,10 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    return Peek(S().focus) ? S().focus : nullptr;
+    return Peek(WmState().focus) ? WmState().focus : nullptr;
 }
 HWND GetForegroundWindow() {
-    return Peek(S().active) ? S().active : nullptr;
+    return Peek(WmState().active) ? WmState().active : nullptr;
 }
 HWND GetActiveWindow() {
     return GetForegroundWindow();
@@ -154,27 +154,27 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND SetCapture(HWND hwnd) {
-    HWND old = Peek(S().capture) ? S().capture : nullptr;
+    HWND old = Peek(WmState().capture) ? WmState().capture : nullptr;
     if (!Win(hwnd)) return nullptr;
-    S().capture = hwnd;
-    S().implicitCapture = nullptr;
+    WmState().capture = hwnd;
+    WmState().implicitCapture = nullptr;
     return old;
 }
 
 BOOL ReleaseCapture() {
-    HWND old = S().capture;
-    S().capture = nullptr;
+    HWND old = WmState().capture;
+    WmState().capture = nullptr;
     if (old && Peek(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
 HWND GetCapture() {
-    return Peek(S().capture) ? S().capture : nullptr;
+    return Peek(WmState().capture) ? WmState().capture : nullptr;
 }
 
 short GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    return S().keys[virtualKey] ? static_cast<short>(0x8000) : 0;
+    return WmState().keys[virtualKey] ? static_cast<short>(0x8000) : 0;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
@@ -182,7 +182,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    State& s = S();
+    State& s = WmState();
     if (request->dwFlags & TME_CANCEL) {
         if (s.trackWindow == request->hwndTrack) {
             if (request->dwFlags & TME_HOVER) s.trackHover = false;
@@ -202,20 +202,20 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
     if (request->dwFlags & TME_HOVER) {
         s.trackHover = true;
         s.hoverTime = request->dwHoverTime == HOVER_DEFAULT ? 400 : request->dwHoverTime;
-        s.hoverDue = H().NowMs() + s.hoverTime;
+        s.hoverDue = host::CurrentHost().NowMs() + s.hoverTime;
     }
     if (request->dwFlags & TME_LEAVE) s.trackLeave = true;
     return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = S().cursor;
-    S().cursor = cursor;
+    HCURSOR old = WmState().cursor;
+    WmState().cursor = cursor;
     return old;
 }
 
 HWND WindowFromPoint(POINT p) {
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         Window* w = Peek(t);
         if (!w || !(w->style & WS_VISIBLE) || !Contains(w->rect, p)) continue;
         HWND found = t;

@@ -33,7 +33,7 @@ bool Disabled(const Window* w) {
 // every one of them is disabled.
 bool HoldsEveryOtherWindow(const Window* w) {
     bool any = false;
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         const Window* o = Peek(t);
         if (!o || o == w || o->destroying || IsPopup(o)) continue;
         if (!Disabled(o)) return false;
@@ -65,7 +65,7 @@ host::WindowHints HintsOf(const Window* w) {
 
 HWND HolderOf(const Window* disabled) {
     HWND forProgram = nullptr;
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         const Window* o = Peek(t);
         if (!o || o == disabled || Disabled(o) || !(o->style & WS_VISIBLE) || o->destroying) continue;
         if (o->owner == disabled->self) return t;
@@ -75,13 +75,13 @@ HWND HolderOf(const Window* disabled) {
 }
 
 void UpdateHints() {
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         Window* w = Peek(t);
         if (!w || w->destroying || !w->hostId) continue;
         const host::WindowHints h = HintsOf(w);
         if (h == w->hints) continue;
         w->hints = h;
-        H().SetHints(w->hostId, h);
+        host::CurrentHost().SetHints(w->hostId, h);
     }
 }
 

@@ -16,7 +16,7 @@ void PresentAll(HWND top);
 namespace {
 
 std::uint64_t Now() {
-    return H().NowMs();
+    return host::CurrentHost().NowMs();
 }
 
 bool InRange(UINT m, UINT lo, UINT hi) {
@@ -29,12 +29,12 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 }
 
 void Post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    S().queue.push_back(MSG{h, msg, wp, lp, static_cast<DWORD>(Now()), S().pointer});
+    WmState().queue.push_back(MSG{h, msg, wp, lp, static_cast<DWORD>(Now()), WmState().pointer});
 }
 
 Timer* DueTimer(HWND filter, std::uint64_t now) {
     Timer* best = nullptr;
-    for (void* h : S().timers) {
+    for (void* h : WmState().timers) {
         Timer* t = static_cast<Timer*>(FindAnyObject(h));
         if (!t || t->due > now) continue;
         if (filter && !(t->hwnd && IsDescendant(filter, t->hwnd))) continue;
@@ -74,7 +74,7 @@ HWND HitWindow(HWND h, POINT screen, LRESULT* hit) {
 }
 
 HWND TopLevelAt(POINT screen) {
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         Window* w = Peek(t);
         if (!w || !(w->style & WS_VISIBLE)) continue;
         if (Contains(w->rect, screen)) return t;
@@ -84,10 +84,10 @@ HWND TopLevelAt(POINT screen) {
 
 WPARAM MouseKeys() {
     WPARAM k = 0;
-    if (S().keys[VK_LBUTTON]) k |= MK_LBUTTON;
-    if (S().keys[VK_RBUTTON]) k |= MK_RBUTTON;
-    if (S().keys[VK_SHIFT]) k |= MK_SHIFT;
-    if (S().keys[VK_CONTROL]) k |= MK_CONTROL;
+    if (WmState().keys[VK_LBUTTON]) k |= MK_LBUTTON;
+    if (WmState().keys[VK_RBUTTON]) k |= MK_RBUTTON;
+    if (WmState().keys[VK_SHIFT]) k |= MK_SHIFT;
+    if (WmState().keys[VK_CONTROL]) k |= MK_CONTROL;
     return k;
 }
 
@@ -101,16 +101,16 @@ LPARAM ClientLParam(HWND h, POINT screen) {
 void SetHostCursorFor(HWND target) {
     Window* top = Root(Peek(target));
     if (!top) return;
-    int shape = gdi::SystemCursorShape(S().cursor);
+    int shape = gdi::SystemCursorShape(WmState().cursor);
     if (shape < 0) shape = 0;
     if (top->cursorShape != shape) {
         top->cursorShape = shape;
-        H().SetCursor(top->hostId, static_cast<host::CursorShape>(shape));
+        host::CurrentHost().SetCursor(top->hostId, static_cast<host::CursorShape>(shape));
     }
 }
 
 void UpdateTracking(HWND under) {
-    State& s = S();
+    State& s = WmState();
     if (s.trackWindow && under != s.trackWindow) {
         HWND t = s.trackWindow;
         const bool leave = s.trackLeave;
@@ -123,7 +123,7 @@ void UpdateTracking(HWND under) {
 }
 
 void MouseEvent(const host::Event& ev) {
-    State& s = S();
+    State& s = WmState();
     HWND topH = WindowOfHost(ev.window);
     Window* top = Peek(topH);
     if (!top) return;
@@ -173,7 +173,7 @@ void MouseEvent(const host::Event& ev) {
         SetHostCursorFor(target);
         if (!Peek(target)) return;
     }
-    if (down && troot && S().active != troot->self) Activate(troot->self, WA_CLICKACTIVE, false);
+    if (down && troot && WmState().active != troot->self) Activate(troot->self, WA_CLICKACTIVE, false);
     if (!Peek(target)) return;
     if (!down && !up) {
         s.mouseWindow = target;
@@ -206,7 +206,7 @@ void MouseEvent(const host::Event& ev) {
 // --- Keyboard ---------------------------------------------------------------
 
 void KeyEvent(const host::Event& ev) {
-    State& s = S();
+    State& s = WmState();
     const bool down = ev.type == host::Event::Type::KeyDown;
     const int vk = ev.key & 0xFF;
     if (ev.focusChange) {
@@ -242,7 +242,7 @@ void KeyEvent(const host::Event& ev) {
 }  // namespace
 
 void KillTimersOf(HWND h) {
-    auto& v = S().timers;
+    auto& v = WmState().timers;
     for (size_t i = 0; i < v.size();) {
         Timer* t = static_cast<Timer*>(FindAnyObject(v[i]));
         if (!t || t->hwnd == h) {
@@ -257,14 +257,14 @@ void KillTimersOf(HWND h) {
 int MsUntilNextDue() {
     std::uint64_t now = Now();
     std::int64_t best = -1;
-    for (void* h : S().timers) {
+    for (void* h : WmState().timers) {
         Timer* t = static_cast<Timer*>(FindAnyObject(h));
         if (!t) continue;
         std::int64_t d = t->due > now ? static_cast<std::int64_t>(t->due - now) : 0;
         if (best < 0 || d < best) best = d;
     }
-    if (S().trackWindow && S().trackHover) {
-        std::int64_t d = S().hoverDue > now ? static_cast<std::int64_t>(S().hoverDue - now) : 0;
+    if (WmState().trackWindow && WmState().trackHover) {
+        std::int64_t d = WmState().hoverDue > now ? static_cast<std::int64_t>(WmState().hoverDue - now) : 0;
         if (best < 0 || d < best) best = d;
     }
     return static_cast<int>(std::min<std::int64_t>(best, 0x7FFFFFFF));
@@ -276,7 +276,7 @@ int MsUntilNextTimer() {
 
 void HandleHostEvent(const host::Event& ev) {
     using T = host::Event::Type;
-    State& s = S();
+    State& s = WmState();
     switch (ev.type) {
         case T::MouseMove:
         case T::MouseDown:
@@ -320,7 +320,7 @@ void HandleHostEvent(const host::Event& ev) {
                 // holds it back takes the activation, on the desktop too.
                 if (HWND holder = HolderOf(w)) {
                     t = holder;
-                    H().Raise(Peek(holder)->hostId);
+                    host::CurrentHost().Raise(Peek(holder)->hostId);
                 }
             }
             Activate(t, WA_ACTIVE, true);
@@ -360,7 +360,7 @@ void HandleHostEvent(const host::Event& ev) {
 namespace {
 
 bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
-    State& s = S();
+    State& s = WmState();
     for (;;) {
         for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
             if (!Matches(*it, filter, lo, hi)) continue;
@@ -375,7 +375,7 @@ bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
             return true;
         }
         host::Event ev;
-        if (H().WaitEvent(&ev, 0)) {
+        if (host::CurrentHost().WaitEvent(&ev, 0)) {
             HandleHostEvent(ev);
             continue;
         }
@@ -403,7 +403,7 @@ bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
         }
         FlushPresents();
         if (!wait) return false;
-        if (H().WaitEvent(&ev, MsUntilNextDue())) HandleHostEvent(ev);
+        if (host::CurrentHost().WaitEvent(&ev, MsUntilNextDue())) HandleHostEvent(ev);
     }
 }
 
@@ -427,8 +427,8 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
-    S().quitPending = true;
-    S().quitCode = exitCode;
+    WmState().quitPending = true;
+    WmState().quitCode = exitCode;
 }
 
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -450,20 +450,19 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK)
             ch = static_cast<WPARAM>(vk);
-        else if (S().keys[VK_CONTROL] && vk >= 'A' && vk <= 'Z')
+        else if (WmState().keys[VK_CONTROL] && vk >= 'A' && vk <= 'Z')
             ch = static_cast<WPARAM>(vk - 'A' + 1);
     } else if (msg->message == WM_SYSKEYDOWN && vk >= 0 && vk < 256) {
         // What the key typed by the layout, "?" as well as letters; a key
         // the host gave no character (a posted message) types its own
         // letter or digit.
-        ch = S().altCharacters[vk];
-        if (!ch && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
-            ch = static_cast<WPARAM>(vk >= 'A' && vk <= 'Z' ? vk + 32 : vk);
+        ch = WmState().altCharacters[vk];
+        if (!ch) ch = KeyCharacter(vk);
         out = WM_SYSCHAR;
     }
     if (!ch) return FALSE;
     // The character comes next, before anything queued after the key.
-    S().queue.push_front(MSG{msg->hwnd, out, ch, msg->lParam, msg->time, msg->pt});
+    WmState().queue.push_front(MSG{msg->hwnd, out, ch, msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
 
@@ -485,13 +484,13 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     if (hwnd && !Win(hwnd)) return 0;
     elapseMs = std::max<UINT>(elapseMs, 10);
-    if (!hwnd) id = ++S().nextThreadTimer;
-    for (void* h : S().timers) {
+    if (!hwnd) id = ++WmState().nextThreadTimer;
+    for (void* h : WmState().timers) {
         Timer* t = static_cast<Timer*>(FindAnyObject(h));
         if (t && t->hwnd == hwnd && t->id == id) {
             t->elapse = elapseMs;
             t->proc = proc;
-            t->due = H().NowMs() + elapseMs;
+            t->due = host::CurrentHost().NowMs() + elapseMs;
             return hwnd ? (id ? id : 1) : id;
         }
     }
@@ -500,13 +499,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     t->id = id;
     t->elapse = elapseMs;
     t->proc = proc;
-    t->due = H().NowMs() + elapseMs;
-    S().timers.push_back(AddObject(std::move(t)));
+    t->due = host::CurrentHost().NowMs() + elapseMs;
+    WmState().timers.push_back(AddObject(std::move(t)));
     return hwnd ? (id ? id : 1) : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    auto& v = S().timers;
+    auto& v = WmState().timers;
     for (size_t i = 0; i < v.size(); ++i) {
         Timer* t = static_cast<Timer*>(FindAnyObject(v[i]));
         if (t && t->hwnd == hwnd && t->id == id) {
@@ -520,5 +519,5 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() {
-    return static_cast<DWORD>(H().NowMs());
+    return static_cast<DWORD>(host::CurrentHost().NowMs());
 }

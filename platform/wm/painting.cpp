@@ -4,7 +4,7 @@
 // client edges, menu bar, scroll bar) and presenting the changed rectangles.
 #include <algorithm>
 
-#include "platform/controls/controls.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
@@ -15,16 +15,16 @@ namespace {
 using Region = std::vector<RECT>;
 
 void Subtract(Region& rgn, const RECT& cut) {
-    if (Empty(cut)) return;
+    if (IsEmpty(cut)) return;
     // Most cuts are siblings far from the region: leave it as it is, without
     // building a copy.
-    if (std::none_of(rgn.begin(), rgn.end(), [&](const RECT& r) { return !Empty(Intersect(r, cut)); }))
+    if (std::none_of(rgn.begin(), rgn.end(), [&](const RECT& r) { return !IsEmpty(Intersect(r, cut)); }))
         return;
     Region out;
     out.reserve(rgn.size() + 4);
     for (const RECT& r : rgn) {
         RECT i = Intersect(r, cut);
-        if (Empty(i)) {
+        if (IsEmpty(i)) {
             out.push_back(r);
             continue;
         }
@@ -60,7 +60,7 @@ Region VisibleRegion(const Window* w, RECT area) {
     }
     area = Intersect(area, RECT{0, 0, root->surface->width, root->surface->height});
     Region rgn;
-    if (Empty(area)) return rgn;
+    if (IsEmpty(area)) return rgn;
     rgn.push_back(area);
     // A child's rectangle is in its parent's client coordinates: each level
     // finds the parent's client origin once for all its children.
@@ -83,7 +83,7 @@ Region VisibleRegion(const Window* w, RECT area) {
 }
 
 void AddPresent(Window* w, const RECT& r) {
-    if (Empty(r)) return;
+    if (IsEmpty(r)) return;
     Window* top = Root(w);
     if (top) top->presentPending.push_back(r);
 }
@@ -91,7 +91,7 @@ void AddPresent(Window* w, const RECT& r) {
 void MarkDirty(Window* w) {
     if (!w->inDirtyList) {
         w->inDirtyList = true;
-        S().dirty.push_back(w->self);
+        WmState().dirty.push_back(w->self);
     }
 }
 
@@ -102,12 +102,12 @@ HDC MakeDc(Window* w, bool whole, const RECT* limitClient) {
     RECT area = whole ? WindowRectSurface(w) : client;
     if (limitClient) area = Intersect(area, Offset(*limitClient, client.left, client.top));
     HDC dc = gdi::CreateWindowDC(top->surface.get(), w->self, origin, VisibleRegion(w, area));
-    if (dc) S().dcs.emplace_back(dc, w->self);
+    if (dc) WmState().dcs.emplace_back(dc, w->self);
     return dc;
 }
 
 bool ReleaseTrackedDc(HDC dc) {
-    auto& dcs = S().dcs;
+    auto& dcs = WmState().dcs;
     auto it = std::find_if(dcs.begin(), dcs.end(), [&](auto& p) { return p.first == dc; });
     if (it == dcs.end()) return false;
     HWND owner = it->second;
@@ -133,7 +133,7 @@ HBRUSH ClassBackground(Window* w) {
 void InvalidateClient(Window* w, const RECT* clientRect, bool erase) {
     RECT all{0, 0, ClientWidth(w), ClientHeight(w)};
     RECT r = clientRect ? Intersect(*clientRect, all) : all;
-    if (Empty(r)) return;
+    if (IsEmpty(r)) return;
     w->update = w->hasUpdate ? Union(w->update, r) : r;
     w->hasUpdate = true;
     w->erase = w->erase || erase;
@@ -161,7 +161,7 @@ void InvalidateUnder(Window* parent, const RECT& r, HWND except) {
         Window* cw = Peek(c);
         if (!cw || c == except || !(cw->style & WS_VISIBLE)) continue;
         RECT i = Intersect(r, cw->rect);
-        if (Empty(i)) continue;
+        if (IsEmpty(i)) continue;
         RECT inWin = Offset(i, -cw->rect.left, -cw->rect.top);
         cw->ncDirty = cw->ncDirty || cw->border || cw->vscroll;
         RECT ci = ClientRectInWindow(cw);
@@ -171,12 +171,12 @@ void InvalidateUnder(Window* parent, const RECT& r, HWND except) {
 }
 
 void ForgetDirty(HWND h) {
-    auto& d = S().dirty;
+    auto& d = WmState().dirty;
     d.erase(std::remove(d.begin(), d.end(), h), d.end());
 }
 
 HWND NextPaintWindow(HWND filter) {
-    auto& d = S().dirty;
+    auto& d = WmState().dirty;
     for (size_t i = 0; i < d.size();) {
         Window* w = Peek(d[i]);
         if (!w || (!w->hasUpdate && !w->ncDirty)) {
@@ -241,15 +241,15 @@ void PaintNonClient(Window* w) {
         line(a, ht - a - 1, wd - a, ht - a, COLOR_BTNHIGHLIGHT);
         line(wd - a - 1, a, wd - a, ht - a, COLOR_BTNHIGHLIGHT);
     }
-    if (w->menuHeight && w->menu) controls::PaintMenuBar(hwnd, w->menu, dc, MenuBarRect(hwnd));
-    if (Peek(hwnd) && w->vscroll) controls::PaintScrollBar(hwnd, dc, VerticalScrollBarRect(hwnd));
+    if (w->menuHeight && w->menu) PaintMenuBar(hwnd, w->menu, dc, MenuBarRect(hwnd));
+    if (Peek(hwnd) && w->vscroll) PaintScrollBar(hwnd, dc, VerticalScrollBarRect(hwnd));
     RECT drawn = gdi::TakeDrawnBounds(dc);
     DeleteDC(dc);
     if (Window* again = Peek(hwnd)) AddPresent(again, drawn);
 }
 
 void FlushPresents() {
-    for (HWND t : S().topLevels) {
+    for (HWND t : WmState().topLevels) {
         Window* w = Peek(t);
         if (!w || w->presentPending.empty()) continue;
         std::vector<RECT> rects;
@@ -259,7 +259,7 @@ void FlushPresents() {
             merged = false;
             for (size_t i = 0; i < rects.size() && !merged; ++i)
                 for (size_t j = i + 1; j < rects.size(); ++j)
-                    if (!Empty(Intersect(rects[i], rects[j]))) {
+                    if (!IsEmpty(Intersect(rects[i], rects[j]))) {
                         rects[i] = Union(rects[i], rects[j]);
                         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                         merged = true;
@@ -270,10 +270,11 @@ void FlushPresents() {
         RECT bounds{0, 0, w->surface->width, w->surface->height};
         for (const RECT& r : rects) {
             RECT c = Intersect(r, bounds);
-            if (!Empty(c)) out.push_back(host::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
+            if (!IsEmpty(c)) out.push_back(host::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
         }
         if (!out.empty() && (w->style & WS_VISIBLE))
-            H().Present(w->hostId, w->surface->pixels.data(), w->surface->width, w->surface->height, out);
+            host::CurrentHost().Present(w->hostId, w->surface->pixels.data(), w->surface->width,
+                                        w->surface->height, out);
     }
 }
 
@@ -290,7 +291,7 @@ using namespace platform::wm;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
-        for (HWND t : S().topLevels)
+        for (HWND t : WmState().topLevels)
             if (Window* w = Peek(t)) InvalidateTree(w, true);
         return TRUE;
     }
@@ -325,7 +326,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     }
     if (w->hasUpdate) {
         w->update = u;
-        if (Empty(u)) w->hasUpdate = false;
+        if (IsEmpty(u)) w->hasUpdate = false;
     }
     if (!w->hasUpdate) w->erase = false;
     return TRUE;
@@ -386,7 +387,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     paint->rcPaint = update;
     HDC dc = MakeDc(w, false, &update);
     paint->hdc = dc;
-    if (dc && erase && !Empty(update))
+    if (dc && erase && !IsEmpty(update))
         paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
@@ -404,7 +405,7 @@ HDC GetDC(HWND hwnd) {
             return s;
         }();
         HDC dc = gdi::CreateWindowDC(screen, nullptr, POINT{0, 0}, {});
-        if (dc) S().dcs.emplace_back(dc, nullptr);
+        if (dc) WmState().dcs.emplace_back(dc, nullptr);
         return dc;
     }
     Window* w = Win(hwnd);

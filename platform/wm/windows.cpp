@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/controls/controls.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_state.h"
 
 namespace platform::wm {
 
-State& S() {
+State& WmState() {
     static State* s = new State;  // lives for the process
     return *s;
-}
-
-host::Host& H() {
-    return host::CurrentHost();
 }
 
 Window* Peek(HWND h) {
@@ -40,28 +36,6 @@ bool IsDescendant(HWND ancestor, HWND h) {
     for (Window* w = Peek(h); w; w = w->IsChild() ? Peek(w->parent) : nullptr)
         if (w->self == ancestor) return true;
     return false;
-}
-
-bool Empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (Empty(r)) r = RECT{};
-    return r;
-}
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-RECT Offset(RECT r, int dx, int dy) {
-    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 POINT WindowOriginScreen(const Window* w) {
@@ -108,8 +82,7 @@ void RecalcFrame(Window* w) {
     w->vscroll = (w->style & WS_VSCROLL) != 0;
     w->menuHeight = 0;
     if (!w->IsChild() && w->menu)
-        w->menuHeight =
-            std::max(0, controls::MenuBarHeight(w->menu, std::max(0, w->Width() - 2 * w->border)));
+        w->menuHeight = std::max(0, MenuBarHeight(w->menu, std::max(0, w->Width() - 2 * w->border)));
 }
 
 bool VisibleChain(const Window* w) {
@@ -123,35 +96,6 @@ bool EnabledChain(const Window* w) {
     return true;
 }
 
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        std::uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::u16string FromWide(LPCWSTR s) {
     if (!s || IS_INTRESOURCE(s)) return {};
     std::u16string r;
@@ -162,37 +106,20 @@ std::u16string FromWide(LPCWSTR s) {
 
 namespace {
 
-char16_t Fold(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-std::u16string FoldedName(const std::u16string& name) {
-    std::u16string folded = name;
-    for (char16_t& c : folded)
-        c = Fold(c);
-    return folded;
-}
-
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
-        for (auto& c : S().classes)
+        for (auto& c : WmState().classes)
             if (c->atom == reinterpret_cast<std::uintptr_t>(name)) return c;
         return nullptr;
     }
-    auto it = S().classesByName.find(FoldedName(FromWide(name)));
-    return it == S().classesByName.end() ? nullptr : it->second;
-}
-
-void EnsureSystemClasses() {
-    if (S().systemClassesDone) return;
-    S().systemClassesDone = true;
-    controls::RegisterSystemClasses();
+    auto it = WmState().classesByName.find(AsciiLower(FromWide(name)));
+    return it == WmState().classesByName.end() ? nullptr : it->second;
 }
 
 std::vector<HWND>& SiblingList(Window* w) {
     if (w->IsChild()) return Peek(w->parent)->children;
-    return S().topLevels;
+    return WmState().topLevels;
 }
 
 void Unlink(Window* w) {
@@ -211,8 +138,7 @@ using namespace platform::wm;
 // Classes
 // ===========================================================================
 
-ATOM RegisterClassW(const WNDCLASSW* wc) {
-    EnsureSystemClasses();
+ATOM platform::wm::RegisterWindowClass(const WNDCLASSW* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName) ||
         !*wc->lpszClassName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -224,7 +150,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     }
     auto c = std::make_shared<WindowClass>();
     c->name = FromWide(wc->lpszClassName);
-    c->atom = S().nextAtom++;
+    c->atom = WmState().nextAtom++;
     c->style = wc->style;
     c->proc = wc->lpfnWndProc;
     c->cbWndExtra = std::max(0, wc->cbWndExtra);
@@ -232,8 +158,8 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     c->icon = wc->hIcon;
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
-    S().classes.push_back(c);
-    S().classesByName.emplace(FoldedName(c->name), c);
+    WmState().classes.push_back(c);
+    WmState().classesByName.emplace(AsciiLower(c->name), c);
     return c->atom;
 }
 
@@ -247,8 +173,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
         SetLastError(ERROR_ACCESS_DENIED);  // windows of the class still exist
         return FALSE;
     }
-    S().classesByName.erase(FoldedName(c->name));
-    auto& v = S().classes;
+    WmState().classesByName.erase(AsciiLower(c->name));
+    auto& v = WmState().classes;
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
     return TRUE;
 }
@@ -267,9 +193,9 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
 // Creation and destruction
 // ===========================================================================
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
-    EnsureSystemClasses();
+HWND platform::wm::CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                                  int y, int width, int height, HWND parent, HMENU menuOrId,
+                                  HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -310,7 +236,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else {
         if (parentWin) w->owner = Root(parentWin)->self;
         if (menuOrId && FindObject(menuOrId, Kind::Menu)) w->menu = menuOrId;
-        S().topLevels.insert(S().topLevels.begin(), hwnd);
+        WmState().topLevels.insert(WmState().topLevels.begin(), hwnd);
         w->surface = std::make_unique<gdi::Surface>();
         w->surface->Resize(std::max(1, width), std::max(1, height));
         host::WindowSpec spec;
@@ -318,10 +244,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         spec.y = y;
         spec.width = std::max(1, width);
         spec.height = std::max(1, height);
-        spec.titleUtf8 = ToUtf8(w->text);
+        spec.titleUtf8 = Utf16ToUtf8(w->text);
         spec.hints = w->hints = HintsOf(w);
         spec.visible = false;
-        w->hostId = H().CreateHostWindow(spec);
+        w->hostId = host::CurrentHost().CreateHostWindow(spec);
         UpdateHints();  // one more window may change whom a dialog holds back
     }
     RecalcFrame(w);
@@ -369,10 +295,10 @@ void FinalDestroy(HWND h) {
     for (HWND k : kids)
         FinalDestroy(k);
     KillTimersOf(h);
-    controls::ForgetScrollBar(h);
+    ForgetScrollBar(h);
     if (!(w = Peek(h))) return;
     if (!w->IsChild()) {
-        controls::ForgetMenuOwner(h);
+        ForgetMenuOwner(h);
         if (w->menu) DestroyMenu(w->menu);
         w->menu = nullptr;
     }
@@ -381,7 +307,7 @@ void FinalDestroy(HWND h) {
     OnWindowGone(h);
     ForgetDirty(h);
     Unlink(w);
-    if (!w->IsChild() && w->hostId) H().DestroyHostWindow(w->hostId);
+    if (!w->IsChild() && w->hostId) host::CurrentHost().DestroyHostWindow(w->hostId);
     --w->cls->windows;
     RemoveObject(h);
 }
@@ -394,7 +320,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;  // already on its way (inside its own WM_DESTROY)
     w->destroying = true;
     const bool top = !w->IsChild();
-    const bool wasActive = S().active == hwnd;
+    const bool wasActive = WmState().active == hwnd;
     if (w->IsChild() && (w->style & WS_VISIBLE)) {
         RECT r = w->rect;
         InvalidateUnder(Peek(w->parent), r, hwnd);
@@ -402,13 +328,13 @@ BOOL DestroyWindow(HWND hwnd) {
     if (top) {
         // Owned windows go first.
         std::vector<HWND> owned;
-        for (HWND t : S().topLevels)
+        for (HWND t : WmState().topLevels)
             if (Window* tw = Peek(t); tw && tw->owner == hwnd) owned.push_back(t);
         for (HWND o : owned)
             DestroyWindow(o);
-        if (Peek(hwnd) && w->hostId) H().SetVisible(w->hostId, false);
+        if (Peek(hwnd) && w->hostId) host::CurrentHost().SetVisible(w->hostId, false);
     }
-    if (S().focus && IsDescendant(hwnd, S().focus)) S().focus = nullptr;
+    if (WmState().focus && IsDescendant(hwnd, WmState().focus)) WmState().focus = nullptr;
     SendDestroy(hwnd);
     FinalDestroy(hwnd);
     if (top) UpdateHints();
@@ -439,8 +365,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
-        if (S().capture && IsDescendant(hwnd, S().capture)) ReleaseCapture();
+        if (WmState().focus && IsDescendant(hwnd, WmState().focus)) SetFocus(nullptr);
+        if (WmState().capture && IsDescendant(hwnd, WmState().capture)) ReleaseCapture();
     }
     if (!w->IsChild()) UpdateHints();
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
@@ -457,7 +383,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!w->minimized) {
             w->minimized = true;
             SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-            if (top && S().active == hwnd) ActivateNextAfter(hwnd);
+            if (top && WmState().active == hwnd) ActivateNextAfter(hwnd);
         }
         return was;
     }
@@ -470,9 +396,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         } else {
             w->style &= ~WS_VISIBLE;
             if (w->IsChild()) InvalidateUnder(Peek(w->parent), w->rect, hwnd);
-            if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
+            if (WmState().focus && IsDescendant(hwnd, WmState().focus)) SetFocus(nullptr);
         }
-        if (top) H().SetVisible(w->hostId, show);
+        if (top) host::CurrentHost().SetVisible(w->hostId, show);
     }
     if (top && w->minimized && show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
         w->minimized = false;
@@ -482,7 +408,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (top) {
         if (show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
             Activate(hwnd, WA_ACTIVE, false);
-        else if (!show && S().active == hwnd)
+        else if (!show && WmState().active == hwnd)
             ActivateNextAfter(hwnd);
     }
     return was;
@@ -537,7 +463,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (sized || (flags & SWP_FRAMECHANGED)) RecalcFrame(w);
     if (top) {
         if (moved || sized)
-            H().SetBounds(w->hostId, r.left, r.top, std::max(1, w->Width()), std::max(1, w->Height()));
+            host::CurrentHost().SetBounds(w->hostId, r.left, r.top, std::max(1, w->Width()),
+                                          std::max(1, w->Height()));
         if (sized) {
             w->surface->Resize(std::max(1, w->Width()), std::max(1, w->Height()));
             InvalidateTree(w, true);
@@ -775,9 +702,9 @@ int GetWindowTextLengthW(HWND hwnd) {
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-            return H().ScreenWidth();
+            return host::CurrentHost().ScreenWidth();
         case SM_CYSCREEN:
-            return H().ScreenHeight();
+            return host::CurrentHost().ScreenHeight();
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVTHUMB:
@@ -850,7 +777,7 @@ BOOL DrawMenuBar(HWND hwnd) {
 namespace platform::wm {
 
 std::vector<HWND> TopLevelWindows() {
-    return S().topLevels;
+    return WmState().topLevels;
 }
 
 RECT MenuBarRect(HWND hwnd) {
@@ -873,16 +800,16 @@ host::WindowId HostWindowOf(HWND hwnd) {
 }
 
 HWND WindowOfHost(host::WindowId id) {
-    for (HWND t : S().topLevels)
+    for (HWND t : WmState().topLevels)
         if (Window* w = Peek(t); w && w->hostId == id) return t;
     return nullptr;
 }
 
 std::u16string ClipboardText() {
-    return H().ClipboardText();
+    return host::CurrentHost().ClipboardText();
 }
 void SetClipboardText(const std::u16string& text) {
-    H().SetClipboardText(text);
+    host::CurrentHost().SetClipboardText(text);
 }
 
 }  // namespace platform::wm

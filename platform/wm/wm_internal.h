@@ -5,17 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/host/host.h"
 #include "platform/winapi.h"
+#include "platform/wm/wm.h"
 
 namespace platform::wm {
 
+// The character a letter or digit key types by itself ('A' -> 'a'); 0 for
+// any other key.
+inline char16_t KeyCharacter(int vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return AsciiLower(static_cast<char16_t>(vk));
+    return 0;
+}
+
 // The program's top-level windows, front to back.
 std::vector<HWND> TopLevelWindows();
-
-// The desktop clipboard's text (through the host).
-std::u16string ClipboardText();
-void SetClipboardText(const std::u16string& text);
 
 // The non-client rectangles of a window in window coordinates (0, 0 at the
 // window's top-left): the menu bar (empty when the window has no menu) and

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/core/rect.h"
+#include "platform/core/text.h"
 #include "platform/gdi/surface.h"
 #include "platform/host/host.h"
 #include "platform/winapi.h"
@@ -91,7 +93,6 @@ struct State {
     // cell registers a class of its own, so lookups by name must not scan.
     std::unordered_map<std::u16string, std::shared_ptr<WindowClass>> classesByName;
     ATOM nextAtom = 0xC000;
-    bool systemClassesDone = false;
     std::vector<HWND> topLevels;  // front to back
     std::deque<MSG> queue;
     bool quitPending = false;
@@ -124,8 +125,8 @@ struct State {
     std::vector<std::pair<HDC, HWND>> dcs;  // DCs handed out by GetDC/BeginPaint
 };
 
-State& S();
-host::Host& H();
+// The window manager's state, one for the process.
+State& WmState();
 
 // The window behind `h`, or null with ERROR_INVALID_WINDOW_HANDLE.
 Window* Win(HWND h);
@@ -144,13 +145,6 @@ int ClientHeight(const Window* w);
 void RecalcFrame(Window* w);
 bool VisibleChain(const Window* w);
 bool EnabledChain(const Window* w);
-
-// Rectangle helpers.
-bool Empty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);
-RECT Union(const RECT& a, const RECT& b);
-bool Contains(const RECT& r, POINT p);
-RECT Offset(RECT r, int dx, int dy);
 
 // Painting (painting.cpp).
 void InvalidateClient(Window* w, const RECT* clientRect, bool erase);
@@ -184,7 +178,6 @@ void KillTimersOf(HWND h);
 void HandleHostEvent(const host::Event& ev);
 int MsUntilNextDue();
 
-std::string ToUtf8(const std::u16string& s);
 std::u16string FromWide(LPCWSTR s);
 
 }  // namespace platform::wm

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/controls/controls.h"
 #include "platform/core/handles.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "platform/winapi.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 
 namespace {
@@ -201,7 +201,7 @@ TEST_F(Input, MenuBarFromRealInput) {
 // person does, then what the menu shows when they stop (the selected title,
 // whether its menu is dropped, its selected item), or the command that ran.
 TEST_F(Input, MenuKeySequences) {
-    using platform::controls::MenuShown;
+    using platform::wm::MenuShown;
     using Step = std::function<void()>;
     constexpr UINT kNuovo = 10, kEsci = 11, kGuida = 12, kHome = 13;
     constexpr int kSlash = 0xBF;  // the key of "/" and "?" on a US keyboard
@@ -352,7 +352,7 @@ TEST_F(Input, MenuKeySequences) {
                 return true;
             }
             if (shown) return false;
-            shown = platform::controls::ShownMenu(owner);
+            shown = platform::wm::ShownMenu(owner);
             clickElsewhere();
             return true;
         });
@@ -361,7 +361,7 @@ TEST_F(Input, MenuKeySequences) {
             d.Pump();
         }
         d.host().SetIdleHandler(nullptr);
-        if (!shown) shown = platform::controls::ShownMenu(owner);
+        if (!shown) shown = platform::wm::ShownMenu(owner);
         const std::vector<WPARAM> ran = commands;
         EXPECT_EQ(*shown, row.shown) << row.name;
         EXPECT_EQ(ran, row.commands) << row.name;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/controls.h"
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(Modal, MenuByKeyboard) {
         for (int i = 0; i < 3; ++i)
             steps.push_back([this] { Key(owner, VK_ESCAPE); });
         Run(steps);
-        platform::controls::TrackMenuFromKeyboard(owner, bar, c.accessKey);
+        platform::wm::TrackMenuFromKeyboard(owner, bar, c.accessKey);
         EXPECT_EQ(TopLevelOfClass(u"KelvoMenuDropDown"), nullptr) << c.name;
         EXPECT_EQ(MenuCommands(), c.expected) << c.name;
     }
@@ -183,11 +183,11 @@ TEST_F(Modal, MenuByKeyboard) {
     EnableMenuItem(bar, kEsci, MF_BYCOMMAND | MF_GRAYED);
     Run({[this] { Key(owner, VK_RETURN); }, [this] { Key(owner, 'E'); }, [this] { Key(owner, VK_ESCAPE); },
          [this] { Key(owner, VK_ESCAPE); }});
-    platform::controls::TrackMenuFromKeyboard(owner, bar, u'f');
+    platform::wm::TrackMenuFromKeyboard(owner, bar, u'f');
     EXPECT_TRUE(MenuCommands().empty());
     EnableMenuItem(bar, kEsci, MF_BYCOMMAND | MF_ENABLED);
     Run({[this] { Key(owner, VK_RETURN); }});
-    platform::controls::TrackMenuFromKeyboard(owner, bar, u'f');
+    platform::wm::TrackMenuFromKeyboard(owner, bar, u'f');
     EXPECT_EQ(MenuCommands(), std::vector<UINT>{kEsci});
 }
 
@@ -221,7 +221,7 @@ TEST_F(Modal, MenuByMouse) {
         const LPARAM at = MAKELPARAM(20, static_cast<WORD>((rc.bottom - rc.top) / 2));
         PostMessageW(popup, WM_LBUTTONUP, 0, at);
     }});
-    platform::controls::TrackMenuFromMouse(owner, bar, onFile);
+    platform::wm::TrackMenuFromMouse(owner, bar, onFile);
     EXPECT_EQ(MenuCommands(), std::vector<UINT>{kEsci});
 
     // Sweep right along the bar: the open menu follows to "&?".
@@ -233,12 +233,12 @@ TEST_F(Modal, MenuByMouse) {
              }
          },
          [] { ClickItem(1); }});
-    platform::controls::TrackMenuFromMouse(owner, bar, onFile);
+    platform::wm::TrackMenuFromMouse(owner, bar, onFile);
     EXPECT_EQ(MenuCommands(), std::vector<UINT>{kHome});
 
     // A press in the client area, away from the menu, closes it.
     Run({[this] { PostMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150)); }});
-    platform::controls::TrackMenuFromMouse(owner, bar, onFile);
+    platform::wm::TrackMenuFromMouse(owner, bar, onFile);
     EXPECT_EQ(TopLevelOfClass(u"KelvoMenuDropDown"), nullptr);
     EXPECT_TRUE(MenuCommands().empty());
 }
@@ -248,7 +248,7 @@ std::vector<COLORREF> PaintBar(HMENU menu, int width, int height) {
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(width, height, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(mem, bmp);
-    platform::controls::PaintMenuBar(nullptr, menu, mem, {0, 0, width, height});
+    platform::wm::PaintMenuBar(nullptr, menu, mem, {0, 0, width, height});
     std::vector<COLORREF> px;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
@@ -267,7 +267,7 @@ TEST_F(Modal, MenuBarUnderlinesAccessKeys) {
     HMENU a = CreatePopupMenu(), b = CreatePopupMenu();
     AppendMenuW(marked, MF_POPUP, reinterpret_cast<UINT_PTR>(a), u"&File");
     AppendMenuW(plain, MF_POPUP, reinterpret_cast<UINT_PTR>(b), u"File");
-    const int w = 120, h = platform::controls::MenuBarHeight(marked, 120);
+    const int w = 120, h = platform::wm::MenuBarHeight(marked, 120);
     ASSERT_GT(h, 10);
     const auto withMark = PaintBar(marked, w, h), without = PaintBar(plain, w, h);
     std::vector<int> rows;
@@ -303,7 +303,7 @@ TEST_F(Modal, LateAppendShowsAtOnce) {
     Pump();
     EXPECT_NE(barPixels(), before);
     Run({[this] { Key(owner, VK_RETURN); }});
-    platform::controls::TrackMenuFromKeyboard(owner, bar, u'a');
+    platform::wm::TrackMenuFromKeyboard(owner, bar, u'a');
     EXPECT_EQ(MenuCommands(), std::vector<UINT>{300});
 }
 
@@ -352,7 +352,7 @@ TEST_F(Modal, ScrollBarPresses) {
             PostMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, client(x, c.releaseY));
             PostMessageW(edit, WM_LBUTTONUP, 0, client(x, c.releaseY));
         }});
-        platform::controls::TrackScrollBar(edit, {x, c.pressY});
+        platform::wm::TrackScrollBar(edit, {x, c.pressY});
         EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.name;
         EXPECT_EQ(GetCapture(), nullptr) << c.name;
     }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/controls.h"
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
+#include "platform/wm/frame.h"
 #include "platform/wm/wm_internal.h"
 
 namespace {

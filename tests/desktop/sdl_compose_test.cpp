@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace sdl = platform::host::sdl;
 

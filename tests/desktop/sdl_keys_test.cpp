@@ -54,38 +54,6 @@ TEST(SdlKeys, VirtualKeyCodes) {
     }
 }
 
-// Typed text and the clipboard cross as UTF-8; accented letters, the
-// copyright sign and characters beyond the first plane survive the round
-// trip, and malformed input is replaced, never truncated or over-read.
-TEST(SdlKeys, Utf8AndUtf16) {
-    struct Case {
-        const char* utf8;
-        std::u16string utf16;
-    };
-    const Case cases[] = {
-        {"", u""},
-        {"abc", u"abc"},
-        {"\xC3\xA8\xC3\xA0 \xC2\xA9", u"\u00E8\u00E0 \u00A9"},
-        {"\xE2\x82\xAC", u"\u20AC"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(sdl::Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
-        EXPECT_EQ(sdl::Utf16ToUtf8(c.utf16), c.utf8);
-    }
-    EXPECT_EQ(sdl::Utf8ToUtf16(nullptr), u"");
-    EXPECT_EQ(sdl::Utf8ToUtf16("a\xC3"), u"a\uFFFD");  // cut short at the end
-    EXPECT_EQ(sdl::Utf8ToUtf16("\xFF"
-                               "b"),
-              u"\uFFFD"
-              "b");                                          // not a lead byte
-    EXPECT_EQ(sdl::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");      // overlong
-    EXPECT_EQ(sdl::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");  // an encoded surrogate
-    EXPECT_EQ(sdl::Utf16ToUtf8(std::u16string(1, u'\xD800') + u"x"),
-              "\xEF\xBF\xBD"
-              "x");
-}
-
 // Alt+letter is a menu access key and Control+letter a shortcut, so neither
 // types text; AltGr (Control and Alt together) does.
 TEST(SdlKeys, TextWithModifiers) {

@@ -8,8 +8,8 @@
 
 #include "framework/drawing.h"
 #include "platform/core/handles.h"
-#include "tests/framework/fixture.h"
-#include "tests/framework/pixels.h"
+#include "tests/support/element_fixture.h"
+#include "tests/support/pixels.h"
 
 using fwtest::Canvas;
 using TQUtility::Drawing;

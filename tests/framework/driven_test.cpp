@@ -10,8 +10,8 @@
 #include "framework/menu.h"
 #include "framework/textbox.h"
 #include "framework/timer.h"
-#include "platform/host/headless/headless.h"
-#include "tests/framework/fixture.h"
+#include "platform/testing/headless_driver.h"
+#include "tests/support/element_fixture.h"
 
 using platform::headless::Driver;
 using TQUtility::Form;

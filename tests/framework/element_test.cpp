@@ -8,7 +8,7 @@
 
 #include "framework/element.h"
 #include "platform/core/handles.h"
-#include "tests/framework/fixture.h"
+#include "tests/support/element_fixture.h"
 
 using fwtest::Probe;
 using TQUtility::FontSpec;

@@ -9,7 +9,7 @@
 #include "framework/registry.h"
 #include "platform/core/handles.h"
 #include "platform/resources.h"
-#include "tests/framework/fixture.h"
+#include "tests/support/element_fixture.h"
 
 using TQUtility::Form;
 

@@ -10,7 +10,7 @@
 #include "framework/messageloop.h"
 #include "framework/registry.h"
 #include "framework/textbox.h"
-#include "tests/framework/fixture.h"
+#include "tests/support/element_fixture.h"
 
 using TQUtility::Form;
 using TQUtility::GUIElement;

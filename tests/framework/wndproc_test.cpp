@@ -16,8 +16,8 @@
 #include "framework/timer.h"
 #include "framework/wndproc.h"
 #include "platform/wm/wm_internal.h"
-#include "tests/framework/fixture.h"
-#include "tests/framework/pixels.h"
+#include "tests/support/element_fixture.h"
+#include "tests/support/pixels.h"
 
 using TQUtility::ElementWndProc;
 using TQUtility::Form;

@@ -22,8 +22,8 @@
 #include "platform/gdi/fontface.h"
 #include "platform/registry/store.h"
 #include "platform/winapi.h"
-#include "tests/program/program_run.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch.h"
 
 using namespace programtest;
 

@@ -24,7 +24,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/wm/wm_internal.h"
 #include "services/settings.h"
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 
 using namespace programtest;
 

@@ -8,7 +8,7 @@
 
 #include "abacus/formmain.h"
 #include "about/formabout.h"
-#include "tests/program/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/text_pictures.h"
 
 using namespace programtest;

@@ -10,7 +10,7 @@
 
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

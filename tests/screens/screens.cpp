@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "abacus/formmain.h"
-#include "platform/host/headless/headless.h"
 #include "platform/host/headless/png.h"
 #include "platform/host/sdl/sdl_scale.h"
+#include "platform/testing/headless_driver.h"
 #include "platform/wm/wm_internal.h"
 #include "tests/screens/review.h"
 #include "tests/support/program_env.h"

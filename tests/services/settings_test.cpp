@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
 #include "platform/registry/store.h"
 #include "platform/winapi.h"
 #include "services/text.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

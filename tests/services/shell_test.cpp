@@ -15,7 +15,7 @@
 
 #include "platform/winapi.h"
 #include "services/text.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "services/text.h"
-#include "tests/registry/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace {
 

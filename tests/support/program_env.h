@@ -15,7 +15,7 @@
 #include "about/formabout.h"
 #include "framework/registry.h"
 #include "framework/wndproc.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "platform/winapi.h"
 #include "platform/wm/wm_internal.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/handles.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "platform/winapi.h"
 
 using platform::Kind;

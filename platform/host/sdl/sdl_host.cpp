@@ -11,7 +11,7 @@
 // write one byte into a pipe (async-signal-safe); a small thread blocked on
 // that pipe turns each byte into an SDL user event, because SDL_PushEvent is
 // safe from another thread but not from a signal handler.
-#include "platform/host/host.h"
+#include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -29,6 +29,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/core/text.h"
 #include "platform/host/sdl/sdl_compose.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_launch.h"
@@ -39,8 +40,8 @@ namespace platform::host {
 
 namespace {
 
-using sdl::Utf16ToUtf8;
-using sdl::Utf8ToUtf16;
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 // ---------------------------------------------------------------------------
 // Signals and the waker thread
@@ -867,10 +868,3 @@ std::unique_ptr<Host> MakeSdlHost(std::string* error) {
 }
 
 }  // namespace platform::host
-
-// Referenced by the link options of the kelvo_host_sdl library so that the
-// linker takes this file, and with it MakeSdlHost, into every program that
-// links the backend.
-extern "C" {
-int kelvo_host_sdl_anchor = 0;
-}

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cwctype>
 
+#include "platform/core/text.h"
+
 namespace platform::host::sdl {
 
 namespace {
@@ -96,34 +98,6 @@ constexpr KeycodeKey kPunctuation[] = {
     {SDLK_BACKSLASH, kVkOem5}, {SDLK_RIGHTBRACKET, kVkOem6}, {SDLK_QUOTE, kVkOem7},
 };
 
-void AppendUtf16(std::u16string* out, std::uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out->push_back(static_cast<char16_t>(cp));
-    }
-}
-
-void AppendUtf8(std::string* out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 }  // namespace
 
 int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
@@ -158,66 +132,9 @@ std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout) {
         if (mods & KMOD_SHIFT) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
     }
     std::u16string text;
-    if (c) AppendUtf16(&text, c);
+    char16_t units[2];
+    if (c) text.append(units, platform::EncodeCodePoint(c, units));
     return text;
-}
-
-std::u16string Utf8ToUtf16(const char* utf8) {
-    std::u16string out;
-    if (!utf8) return out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        unsigned char c = *p;
-        int extra = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t min = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, cp = c & 0x07, min = 0x10000;
-        } else {
-            out.push_back(u'\uFFFD');
-            ++p;
-            continue;
-        }
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) {  // also stops at the terminating zero
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3F);
-            ++p;
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(u'\uFFFD');
-            continue;
-        }
-        AppendUtf16(&out, cp);
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(&out, c);
-    }
-    return out;
 }
 
 bool TextAllowedWithModifiers(SDL_Keymod mods) {

@@ -1,5 +1,5 @@
 // Translation of SDL key and text events into what the window manager
-// expects from a host: Windows virtual-key codes and UTF-16 text. Kept apart
+// expects from a host: Windows virtual-key codes, and when typed text passes. Kept apart
 // from the host object so that the tables can be checked without a display.
 #pragma once
 
@@ -22,14 +22,6 @@ int VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode);
 // character (SDL's keycode of a printable key is its unshifted character),
 // in upper case with Shift. Empty for a key that types nothing.
 std::u16string AltKeyText(SDL_Keycode sym, SDL_Keymod mods, char32_t layout);
-
-// UTF-8 text as the desktop typed it, as UTF-16. Malformed sequences become
-// U+FFFD each, so a broken input never loses the rest of the text.
-std::u16string Utf8ToUtf16(const char* utf8);
-
-// UTF-16 text as UTF-8 for the desktop (titles, clipboard). An unpaired
-// surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const std::u16string& text);
 
 // Whether typed text should reach the program while these modifiers are
 // held: not with Alt alone (Alt+letter is a menu access key, as the system

@@ -14,10 +14,10 @@
 #include "framework/static.h"
 #include "framework/textbox.h"
 #include "framework/timer.h"
-#include "platform/controls/menu_model.h"
 #include "platform/core/handles.h"
-#include "tests/framework/fixture.h"
-#include "tests/framework/pixels.h"
+#include "platform/wm/menu_model.h"
+#include "tests/support/element_fixture.h"
+#include "tests/support/pixels.h"
 
 using fwtest::Canvas;
 using TQUtility::Form;
@@ -366,7 +366,7 @@ struct MainMenu {
 
 std::vector<std::u16string> Captions(HMENU menu) {
     std::vector<std::u16string> out;
-    if (auto* m = platform::controls::FindMenu(menu))
+    if (auto* m = platform::wm::FindMenu(menu))
         for (const auto& item : m->items)
             out.push_back(item.text);
     return out;
@@ -391,11 +391,11 @@ TEST_F(Controls, MenuBarStructure) {
     EXPECT_EQ(Captions(bar->menuHandle), (std::vector<std::u16string>{u"&File", u"&?"}));
     EXPECT_EQ(Captions(file->menuHandle), (std::vector<std::u16string>{u"&Esci"}));
     EXPECT_EQ(Captions(help->menuHandle), (std::vector<std::u16string>{u"&Guida", u"&Home"}));
-    auto* model = platform::controls::FindMenu(help->menuHandle);
+    auto* model = platform::wm::FindMenu(help->menuHandle);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->items[0].id, static_cast<UINT_PTR>(guide->id));
     EXPECT_EQ(model->items[1].id, static_cast<UINT_PTR>(home->id));
-    EXPECT_EQ(platform::controls::FindMenu(bar->menuHandle)->items[0].submenu, file->menuHandle);
+    EXPECT_EQ(platform::wm::FindMenu(bar->menuHandle)->items[0].submenu, file->menuHandle);
 
     auto* late = Make<TQUtility::SubMenu>("&Nuovo", file);
     EXPECT_TRUE(late->created);
@@ -422,12 +422,12 @@ TEST_F(Controls, MenuItemGreyedUntilEnabled) {
     auto* quit = Make<TQUtility::SubMenu>("&Esci", file);
     quit->enabled = false;
     bar->Create();
-    auto state = [&] { return platform::controls::FindMenu(file->menuHandle)->items[0]; };
-    EXPECT_FALSE(platform::controls::ItemEnabled(state()));
+    auto state = [&] { return platform::wm::FindMenu(file->menuHandle)->items[0]; };
+    EXPECT_FALSE(platform::wm::ItemEnabled(state()));
     quit->SetEnabled(true);
-    EXPECT_TRUE(platform::controls::ItemEnabled(state()));
+    EXPECT_TRUE(platform::wm::ItemEnabled(state()));
     quit->SetEnabled(false);
-    EXPECT_FALSE(platform::controls::ItemEnabled(state()));
+    EXPECT_FALSE(platform::wm::ItemEnabled(state()));
 }
 
 // ---------------------------------------------------------------------------

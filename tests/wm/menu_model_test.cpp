@@ -2,9 +2,9 @@
 // handles.
 #include <gtest/gtest.h>
 
-#include "platform/controls/menu_model.h"
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
+#include "platform/wm/menu_model.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(MenuModel, BarKeepsOrderAndCounts) {
     EXPECT_EQ(GetMenuItemCount(m.help), 2);
     EXPECT_EQ(GetMenuState(m.bar, 0, MF_BYPOSITION), (1u << 8) | MF_POPUP);
     EXPECT_EQ(GetMenuState(m.bar, 1, MF_BYPOSITION), (2u << 8) | MF_POPUP);
-    auto* help = platform::controls::FindMenu(m.help);
+    auto* help = platform::wm::FindMenu(m.help);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->items[0].text, u"&Guida");
     EXPECT_EQ(help->items[1].id, kHome);
@@ -117,8 +117,8 @@ TEST(MenuModel, AccessMarks) {
     };
     for (const Case& c : cases) {
         int mark = -2;
-        EXPECT_EQ(platform::controls::AccessKeyOf(c.caption), c.key);
-        EXPECT_EQ(platform::controls::StripAccessMarks(c.caption, &mark), c.shown);
+        EXPECT_EQ(platform::wm::AccessKeyOf(c.caption), c.key);
+        EXPECT_EQ(platform::wm::StripAccessMarks(c.caption, &mark), c.shown);
         EXPECT_EQ(mark, c.underlined);
     }
 }

@@ -1,10 +1,10 @@
 // Menu objects: creation, items, enabling and state queries.
-#include "platform/controls/menu_model.h"
+#include "platform/wm/menu_model.h"
 
 #include <cwctype>
 #include <memory>
 
-namespace platform::controls {
+namespace platform::wm {
 
 MenuObject* FindMenu(HMENU menu) {
     auto* m = Find<MenuObject>(menu, Kind::Menu);
@@ -75,11 +75,11 @@ void DestroyMenuTree(HMENU menu, int depth) {
 
 }  // namespace
 
-}  // namespace platform::controls
+}  // namespace platform::wm
 
-using platform::controls::FindMenu;
-using platform::controls::MenuItem;
-using platform::controls::MenuObject;
+using platform::wm::FindMenu;
+using platform::wm::MenuItem;
+using platform::wm::MenuObject;
 
 HMENU CreateMenu() {
     return static_cast<HMENU>(platform::AddObject(std::make_unique<MenuObject>(false)));
@@ -91,7 +91,7 @@ HMENU CreatePopupMenu() {
 
 BOOL DestroyMenu(HMENU menu) {
     if (!FindMenu(menu)) return FALSE;
-    platform::controls::DestroyMenuTree(menu, 0);
+    platform::wm::DestroyMenuTree(menu, 0);
     return TRUE;
 }
 
@@ -119,7 +119,7 @@ BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
 BOOL EnableMenuItem(HMENU menu, UINT idOrPosition, UINT flags) {
     MenuObject* m = FindMenu(menu);
     if (!m) return -1;
-    MenuItem* item = platform::controls::LocateItem(m, idOrPosition, flags);
+    MenuItem* item = platform::wm::LocateItem(m, idOrPosition, flags);
     if (!item) return -1;
     const UINT previous = item->flags & (MF_GRAYED | MF_DISABLED);
     item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
@@ -135,7 +135,7 @@ int GetMenuItemCount(HMENU menu) {
 UINT GetMenuState(HMENU menu, UINT idOrPosition, UINT flags) {
     MenuObject* m = FindMenu(menu);
     if (!m) return static_cast<UINT>(-1);
-    MenuItem* item = platform::controls::LocateItem(m, idOrPosition, flags);
+    MenuItem* item = platform::wm::LocateItem(m, idOrPosition, flags);
     if (!item) return static_cast<UINT>(-1);
     if (item->flags & MF_POPUP) {
         // A submenu title reports its item count in the high byte of the low word.

@@ -1,11 +1,9 @@
-// Drawing helpers shared by the controls.
-#include "platform/controls/draw_util.h"
+// Drawing helpers of the window frame and the controls (see frame_draw.h).
+#include "platform/wm/frame_draw.h"
 
-#include <vector>
+#include "platform/wm/menu_model.h"
 
-#include "platform/controls/menu_model.h"
-
-namespace platform::controls {
+namespace platform::wm {
 namespace {
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
@@ -86,20 +84,4 @@ HFONT DefaultGuiFont() {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-std::u16string WindowText(HWND hwnd) {
-    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    if (length <= 0) return {};
-    std::vector<WCHAR> buffer(static_cast<std::size_t>(length) + 1);
-    const LRESULT got =
-        SendMessageW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    return std::u16string(buffer.data(), static_cast<std::size_t>(got < 0 ? 0 : got));
-}
-
-void NotifyParent(HWND control, WORD code) {
-    HWND parent = GetParent(control);
-    if (!parent) return;
-    const WORD id = static_cast<WORD>(GetDlgCtrlID(control));
-    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-}
-
-}  // namespace platform::controls
+}  // namespace platform::wm

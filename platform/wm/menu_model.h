@@ -10,7 +10,7 @@
 #include "platform/core/handles.h"
 #include "platform/winapi.h"
 
-namespace platform::controls {
+namespace platform::wm {
 
 struct MenuItem {
     UINT flags = 0;   // MF_GRAYED, MF_DISABLED, MF_SEPARATOR, MF_POPUP
@@ -40,4 +40,4 @@ inline bool ItemEnabled(const MenuItem& item) {
     return (item.flags & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
-}  // namespace platform::controls
+}  // namespace platform::wm

@@ -8,13 +8,12 @@
 #include <cwctype>
 #include <vector>
 
-#include "platform/controls/controls.h"
-#include "platform/controls/controls_internal.h"
-#include "platform/controls/draw_util.h"
-#include "platform/controls/menu_model.h"
+#include "platform/wm/frame.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/menu_model.h"
 #include "platform/wm/wm_internal.h"
 
-namespace platform::controls {
+namespace platform::wm {
 namespace {
 
 constexpr const WCHAR* kPopupClass = u"KelvoMenuDropDown";
@@ -93,14 +92,14 @@ struct Tracking {
     bool haveChoice = false;
 };
 
-Tracking* current = nullptr;
+Tracking* g_tracking = nullptr;
 
 bool Selectable(const MenuItem& item) {
     return !(item.flags & MF_SEPARATOR);
 }
 
 void RedrawBar(Tracking& t) {
-    if (IsWindow(t.hwnd)) wm::RedrawNonClient(t.hwnd);
+    if (IsWindow(t.hwnd)) RedrawNonClient(t.hwnd);
 }
 
 void ClosePopup(Tracking& t) {
@@ -149,7 +148,7 @@ void OpenPopup(Tracking& t, int index, bool selectFirst) {
     for (RECT& r : rects)
         r.right = width - kPopupBorder;
     // Under the title, in screen coordinates.
-    const RECT barRect = wm::MenuBarRect(t.hwnd);
+    const RECT barRect = MenuBarRect(t.hwnd);
     const std::vector<RECT> titles = TitleRects(*bar, barRect, m);
     RECT window{};
     GetWindowRect(t.hwnd, &window);
@@ -171,8 +170,8 @@ void OpenPopup(Tracking& t, int index, bool selectFirst) {
             }
         }
     }
-    t.popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, nullptr, WS_POPUP, x, top, width,
-                              height, nullptr, nullptr, nullptr, nullptr);
+    t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, nullptr, WS_POPUP, x, top, width,
+                             height, nullptr, nullptr, nullptr, nullptr);
     if (t.popup) ShowWindow(t.popup, SW_SHOWNOACTIVATE);
 }
 
@@ -266,7 +265,7 @@ Hit HitTest(Tracking& t, POINT screen) {
     GetWindowRect(t.hwnd, &window);
     const POINT local{screen.x - window.left, screen.y - window.top};
     MeasureDc m;
-    const std::vector<RECT> titles = TitleRects(*bar, wm::MenuBarRect(t.hwnd), m);
+    const std::vector<RECT> titles = TitleRects(*bar, MenuBarRect(t.hwnd), m);
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (Contains(titles[i], local)) hit.title = static_cast<int>(i);
     }
@@ -279,12 +278,6 @@ POINT ScreenPointOf(const MSG& msg) {
         ClientToScreen(msg.hwnd, &p);  // client-area messages carry client coordinates
     }
     return p;
-}
-
-WCHAR KeyToChar(WPARAM vk) {
-    if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>(vk - 'A' + 'a');
-    if (vk >= '0' && vk <= '9') return static_cast<WCHAR>(vk);
-    return 0;
 }
 
 void HandleKey(Tracking& t, WPARAM key) {
@@ -331,7 +324,7 @@ void HandleKey(Tracking& t, WPARAM key) {
             t.done = true;
             break;
         default:
-            if (WCHAR c = KeyToChar(key)) AccessKey(t, c);
+            if (WCHAR c = KeyCharacter(static_cast<int>(key))) AccessKey(t, c);
             break;
     }
 }
@@ -376,64 +369,62 @@ void HandleMouse(Tracking& t, const MSG& msg) {
 }
 
 void RunLoop(Tracking& t) {
-    Tracking* outer = current;
-    current = &t;
+    Tracking* outer = g_tracking;
+    g_tracking = &t;
     SendMessageW(t.hwnd, WM_ENTERMENULOOP, 0, 0);
     SetCapture(t.hwnd);
     RedrawBar(t);
-    MSG msg{};
-    while (!t.done && IsWindow(t.hwnd)) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
-            break;
-        }
-        switch (msg.message) {
-            case WM_SYSKEYDOWN:
-                // With Alt held the character comes from the key press: an
-                // access key that is no letter ("?") arrives as WM_SYSCHAR.
-                TranslateMessage(&msg);
-                HandleKey(t, msg.wParam);
-                continue;
-            case WM_KEYDOWN:
-                HandleKey(t, msg.wParam);
-                continue;
-            case WM_CHAR:
-            case WM_SYSCHAR:
-                // Letters and digits were taken from the key presses already.
-                if (!KeyToChar(std::towupper(static_cast<wint_t>(msg.wParam))))
-                    AccessKey(t, static_cast<WCHAR>(msg.wParam));
-                continue;
-            case WM_KEYUP:
-            case WM_SYSKEYUP:
-                // On the release, so that it does not reach the window and
-                // select the bar again.
-                if (msg.wParam == static_cast<WPARAM>(VK_MENU) && t.altAlone) t.done = true;
-                continue;
-            case WM_MOUSEMOVE:
-            case WM_NCMOUSEMOVE:
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP:
-            case WM_LBUTTONDBLCLK:
-            case WM_NCLBUTTONDOWN:
-            case WM_NCLBUTTONUP:
-            case WM_RBUTTONDOWN:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONDOWN:
-            case WM_MBUTTONUP:
-            case WM_MOUSEWHEEL:
-                HandleMouse(t, msg);
-                continue;
-            default:
-                break;
-        }
-        DispatchMessageW(&msg);
-        if (IsWindow(t.hwnd) && GetCapture() != t.hwnd) t.done = true;  // another window took the mouse
-    }
+    RunModalLoop(
+        [&] { return !t.done && IsWindow(t.hwnd); },
+        [&](const MSG& msg) {
+            switch (msg.message) {
+                case WM_SYSKEYDOWN:
+                    // With Alt held the character comes from the key press: an
+                    // access key that is no letter ("?") arrives as WM_SYSCHAR.
+                    TranslateMessage(&msg);
+                    HandleKey(t, msg.wParam);
+                    return ModalStep::Handled;
+                case WM_KEYDOWN:
+                    HandleKey(t, msg.wParam);
+                    return ModalStep::Handled;
+                case WM_CHAR:
+                case WM_SYSCHAR:
+                    // Letters and digits were taken from the key presses already.
+                    if (!KeyCharacter(static_cast<int>(std::towupper(static_cast<wint_t>(msg.wParam)))))
+                        AccessKey(t, static_cast<WCHAR>(msg.wParam));
+                    return ModalStep::Handled;
+                case WM_KEYUP:
+                case WM_SYSKEYUP:
+                    // On the release, so that it does not reach the window and
+                    // select the bar again.
+                    if (msg.wParam == static_cast<WPARAM>(VK_MENU) && t.altAlone) t.done = true;
+                    return ModalStep::Handled;
+                case WM_MOUSEMOVE:
+                case WM_NCMOUSEMOVE:
+                case WM_LBUTTONDOWN:
+                case WM_LBUTTONUP:
+                case WM_LBUTTONDBLCLK:
+                case WM_NCLBUTTONDOWN:
+                case WM_NCLBUTTONUP:
+                case WM_RBUTTONDOWN:
+                case WM_RBUTTONUP:
+                case WM_MBUTTONDOWN:
+                case WM_MBUTTONUP:
+                case WM_MOUSEWHEEL:
+                    HandleMouse(t, msg);
+                    return ModalStep::Handled;
+                default:
+                    break;
+            }
+            // Messages reach their windows untranslated: the menu took the keys.
+            DispatchMessageW(&msg);
+            if (IsWindow(t.hwnd) && GetCapture() != t.hwnd) t.done = true;  // another window took the mouse
+            return ModalStep::Handled;
+        });
     ClosePopup(t);
     if (IsWindow(t.hwnd) && GetCapture() == t.hwnd) ReleaseCapture();
     t.title = -1;
-    current = outer;
+    g_tracking = outer;
     if (IsWindow(t.hwnd)) {
         RedrawBar(t);
         SendMessageW(t.hwnd, WM_EXITMENULOOP, 0, 0);
@@ -455,7 +446,7 @@ void PaintPopup(HWND popup) {
     GetClientRect(popup, &rc);
     FillSys(dc, rc, COLOR_MENU);
     DrawRaisedEdge(dc, rc);
-    Tracking* t = current;
+    Tracking* t = g_tracking;
     MenuObject* sub = t && t->popup == popup ? FindMenu(t->popupMenu) : nullptr;
     if (sub) {
         HGDIOBJ oldFont = SelectObject(dc, DefaultGuiFont());
@@ -477,7 +468,7 @@ void PaintPopup(HWND popup) {
             if (!ItemEnabled(item)) {
                 if (!highlighted) {
                     RECT shadow = text;
-                    OffsetRectBy(&shadow, 1, 1);
+                    shadow = Offset(shadow, 1, 1);
                     SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
                     DrawAccessText(dc, item.text, shadow, DT_LEFT);
                 }
@@ -504,20 +495,29 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void Track(HWND hwnd, HMENU menu, int title, bool open, bool keyboard) {
-    if (current || !IsWindow(hwnd) || !FindMenu(menu)) return;  // one menu at a time
+// How a menu loop starts: with the title highlighted alone (Alt, F10), or
+// with its menu dropped down, nothing selected (a press on the title) or its
+// first item selected (an access key).
+enum class Start { TitleOnly, DropDown, DropDownFirstItem };
+
+void Track(HWND hwnd, HMENU menu, int title, Start start) {
+    if (g_tracking || !IsWindow(hwnd) || !FindMenu(menu)) return;  // one menu at a time
     Tracking t;
     t.hwnd = hwnd;
     t.bar = menu;
     t.title = title;
-    if (open) OpenPopup(t, title, keyboard);
+    if (start != Start::TitleOnly) OpenPopup(t, title, start == Start::DropDownFirstItem);
     RunLoop(t);
 }
 
 }  // namespace
 
-void RegisterMenuClasses() {
-    RegisterControlClass(kPopupClass, PopupProc, 0, IDC_ARROW);
+void RegisterFrameClasses() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PopupProc;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kPopupClass;
+    RegisterWindowClass(&wc);
 }
 
 int MenuBarHeight(HMENU menu, int width) {
@@ -534,7 +534,7 @@ void PaintMenuBar(HWND hwnd, HMENU menu, HDC dc, const RECT& bar) {
     if (!m) return;
     MeasureDc measure;
     const std::vector<RECT> titles = TitleRects(*m, bar, measure);
-    const int highlighted = current && current->hwnd == hwnd ? current->title : -1;
+    const int highlighted = g_tracking && g_tracking->hwnd == hwnd ? g_tracking->title : -1;
     HGDIOBJ oldFont = SelectObject(dc, DefaultGuiFont());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = GetTextColor(dc);
@@ -556,10 +556,10 @@ void TrackMenuFromMouse(HWND hwnd, HMENU menu, POINT windowPoint) {
     MenuObject* m = FindMenu(menu);
     if (!m || !IsWindow(hwnd)) return;
     MeasureDc measure;
-    const std::vector<RECT> titles = TitleRects(*m, wm::MenuBarRect(hwnd), measure);
+    const std::vector<RECT> titles = TitleRects(*m, MenuBarRect(hwnd), measure);
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (Contains(titles[i], windowPoint)) {
-            Track(hwnd, menu, static_cast<int>(i), true, false);
+            Track(hwnd, menu, static_cast<int>(i), Start::DropDown);
             return;
         }
     }
@@ -569,13 +569,13 @@ void TrackMenuFromKeyboard(HWND hwnd, HMENU menu, WCHAR accessKey) {
     MenuObject* m = FindMenu(menu);
     if (!m || m->items.empty() || !IsWindow(hwnd)) return;
     if (accessKey == 0) {
-        Track(hwnd, menu, 0, false, true);
+        Track(hwnd, menu, 0, Start::TitleOnly);
         return;
     }
     const WCHAR key = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(accessKey)));
     for (std::size_t i = 0; i < m->items.size(); ++i) {
         if (AccessKeyOf(m->items[i].text) == key) {
-            Track(hwnd, menu, static_cast<int>(i), true, true);
+            Track(hwnd, menu, static_cast<int>(i), Start::DropDownFirstItem);
             return;
         }
     }
@@ -583,15 +583,15 @@ void TrackMenuFromKeyboard(HWND hwnd, HMENU menu, WCHAR accessKey) {
 
 MenuShown ShownMenu(HWND hwnd) {
     MenuShown shown;
-    if (!current || current->hwnd != hwnd) return shown;
-    shown.title = current->title;
-    shown.dropped = current->popup != nullptr;
-    shown.item = shown.dropped ? current->item : -1;
+    if (!g_tracking || g_tracking->hwnd != hwnd) return shown;
+    shown.title = g_tracking->title;
+    shown.dropped = g_tracking->popup != nullptr;
+    shown.item = shown.dropped ? g_tracking->item : -1;
     return shown;
 }
 
 void ForgetMenuOwner(HWND hwnd) {
-    if (current && current->hwnd == hwnd) current->done = true;
+    if (g_tracking && g_tracking->hwnd == hwnd) g_tracking->done = true;
 }
 
-}  // namespace platform::controls
+}  // namespace platform::wm

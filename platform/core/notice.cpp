@@ -1,5 +1,5 @@
 // The replaceable notice hook (see notice.h).
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
 
 #include <cstdio>
 #include <utility>

@@ -2,13 +2,13 @@
 // position (SetScrollInfo/GetScrollInfo), its painting in the non-client area
 // and the tracking of a press on it, which sends WM_VSCROLL to the window.
 #include <algorithm>
-#include <unordered_map>
 
-#include "platform/controls/controls.h"
-#include "platform/controls/draw_util.h"
+#include "platform/wm/frame.h"
+#include "platform/wm/frame_draw.h"
+#include "platform/wm/window_states.h"
 #include "platform/wm/wm_internal.h"
 
-namespace platform::controls {
+namespace platform::wm {
 namespace {
 
 enum class Part { None, UpArrow, PageUp, Thumb, PageDown, DownArrow };
@@ -30,10 +30,7 @@ constexpr UINT kRepeatDelayMs = 400;
 constexpr UINT kRepeatMs = 50;
 constexpr int kMinThumb = 8;
 
-std::unordered_map<HWND, ScrollState>& States() {
-    static auto* states = new std::unordered_map<HWND, ScrollState>;
-    return *states;
-}
+using States = WindowStates<ScrollState>;
 
 // The highest position a page still fits at.
 int MaxPosition(const ScrollState& s) {
@@ -114,8 +111,7 @@ void SendScroll(HWND hwnd, WORD code, int pos) {
 }
 
 ScrollState* StateOf(HWND hwnd) {
-    auto it = States().find(hwnd);
-    return it == States().end() ? nullptr : &it->second;
+    return States::Find(hwnd);
 }
 
 // Window coordinates of a client-area point of `hwnd`.
@@ -157,7 +153,7 @@ void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar) {
 void TrackScrollBar(HWND hwnd, POINT windowPoint) {
     ScrollState* s = StateOf(hwnd);
     if (!s || !IsWindowEnabled(hwnd)) return;
-    const RECT bar = wm::VerticalScrollBarRect(hwnd);
+    const RECT bar = VerticalScrollBarRect(hwnd);
     Geometry g = Measure(*s, bar);
     const Part part = HitPart(g, windowPoint);
     if (part == Part::None) return;
@@ -182,57 +178,53 @@ void TrackScrollBar(HWND hwnd, POINT windowPoint) {
         s->tracking = true;
         s->trackPos = s->pos;
     }
-    wm::RedrawNonClient(hwnd);
+    RedrawNonClient(hwnd);
     SetCapture(hwnd);
     if (part != Part::Thumb) {
         step();
         SetTimer(hwnd, kRepeatTimer, kRepeatDelayMs, nullptr);
     }
     bool repeating = false;
-    MSG msg{};
-    while (IsWindow(hwnd) && GetCapture() == hwnd) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must see it too
-            break;
-        }
-        if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kRepeatTimer) {
-            if (!repeating) {
-                repeating = true;
-                SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-            }
-            step();
-            continue;
-        }
-        if (msg.hwnd == hwnd && (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)) {
-            pointer = ClientToWindow(hwnd, {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
-            ScrollState* st = StateOf(hwnd);
-            if (st && part == Part::Thumb) {
-                const Geometry now = Measure(*st, bar);
-                const int travel = (now.track.bottom - now.track.top) - (now.thumb.bottom - now.thumb.top);
-                const int maxPos = MaxPosition(*st);
-                int target = st->min;
-                if (travel > 0) {
-                    const long long offset =
-                        std::clamp<long long>(pointer.y - grabOffset - now.track.top, 0, travel);
-                    target = st->min + static_cast<int>((offset * (maxPos - st->min) + travel / 2) / travel);
-                }
-                if (target != st->trackPos) {
-                    st->trackPos = target;
-                    wm::RedrawNonClient(hwnd);
-                    SendScroll(hwnd, SB_THUMBTRACK, target);
-                }
-            }
-            if (msg.message == WM_LBUTTONUP) break;
-            continue;
-        }
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
-        // Other input waits; timers and paints go on.
-        if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) continue;
-        if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MOUSEWHEEL) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    RunModalLoop([&] { return IsWindow(hwnd) && GetCapture() == hwnd; },
+                 [&](const MSG& msg) {
+                     if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kRepeatTimer) {
+                         if (!repeating) {
+                             repeating = true;
+                             SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+                         }
+                         step();
+                         return ModalStep::Handled;
+                     }
+                     if (msg.hwnd == hwnd && (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)) {
+                         pointer = ClientToWindow(hwnd, {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
+                         ScrollState* st = StateOf(hwnd);
+                         if (st && part == Part::Thumb) {
+                             const Geometry now = Measure(*st, bar);
+                             const int travel =
+                                 (now.track.bottom - now.track.top) - (now.thumb.bottom - now.thumb.top);
+                             const int maxPos = MaxPosition(*st);
+                             int target = st->min;
+                             if (travel > 0) {
+                                 const long long offset =
+                                     std::clamp<long long>(pointer.y - grabOffset - now.track.top, 0, travel);
+                                 target = st->min + static_cast<int>(
+                                                        (offset * (maxPos - st->min) + travel / 2) / travel);
+                             }
+                             if (target != st->trackPos) {
+                                 st->trackPos = target;
+                                 RedrawNonClient(hwnd);
+                                 SendScroll(hwnd, SB_THUMBTRACK, target);
+                             }
+                         }
+                         return msg.message == WM_LBUTTONUP ? ModalStep::End : ModalStep::Handled;
+                     }
+                     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) return ModalStep::End;
+                     // Other input waits; timers and paints go on.
+                     if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) return ModalStep::Handled;
+                     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MOUSEWHEEL)
+                         return ModalStep::Handled;
+                     return ModalStep::Dispatch;
+                 });
     if (IsWindow(hwnd)) {
         KillTimer(hwnd, kRepeatTimer);
         if (GetCapture() == hwnd) ReleaseCapture();
@@ -244,16 +236,16 @@ void TrackScrollBar(HWND hwnd, POINT windowPoint) {
         SendScroll(hwnd, SB_THUMBPOSITION, st->trackPos);  // the track position still reads back
     if (ScrollState* after = StateOf(hwnd)) after->tracking = false;
     SendScroll(hwnd, SB_ENDSCROLL, 0);
-    if (IsWindow(hwnd)) wm::RedrawNonClient(hwnd);
+    if (IsWindow(hwnd)) RedrawNonClient(hwnd);
 }
 
 void ForgetScrollBar(HWND hwnd) {
-    States().erase(hwnd);
+    States::Forget(hwnd);
 }
 
-}  // namespace platform::controls
+}  // namespace platform::wm
 
-using platform::controls::ScrollState;
+using platform::wm::ScrollState;
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!IsWindow(hwnd)) {
@@ -264,7 +256,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    ScrollState& s = platform::controls::States()[hwnd];
+    ScrollState& s = platform::wm::States::Of(hwnd);
     if (info->fMask & SIF_RANGE) {
         s.min = info->nMin;
         s.max = std::max(info->nMin, info->nMax);
@@ -274,7 +266,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     const long long span = static_cast<long long>(s.max) - s.min + 1;
     if (static_cast<long long>(s.page) > span) s.page = static_cast<UINT>(span);
     if (info->fMask & SIF_POS) s.pos = info->nPos;
-    s.pos = std::clamp(s.pos, s.min, platform::controls::MaxPosition(s));
+    s.pos = std::clamp(s.pos, s.min, platform::wm::MaxPosition(s));
     if (!s.tracking) s.trackPos = s.pos;
     if (redraw) platform::wm::RedrawNonClient(hwnd);
     return s.pos;
@@ -289,9 +281,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto& states = platform::controls::States();
-    auto it = states.find(hwnd);
-    const ScrollState s = it == states.end() ? ScrollState{} : it->second;
+    const ScrollState* found = platform::wm::States::Find(hwnd);
+    const ScrollState s = found ? *found : ScrollState{};
     if (info->fMask & SIF_RANGE) {
         info->nMin = s.min;
         info->nMax = s.max;

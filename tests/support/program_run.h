@@ -18,7 +18,7 @@
 #include "framework/form.h"
 #include "framework/registry.h"
 #include "framework/wndproc.h"
-#include "platform/host/headless/headless.h"
+#include "platform/testing/headless_driver.h"
 #include "tests/support/program_env.h"
 
 namespace programtest {

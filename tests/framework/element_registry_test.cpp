@@ -8,7 +8,7 @@
 #include "framework/menu.h"
 #include "framework/registry.h"
 #include "framework/timer.h"
-#include "tests/framework/fixture.h"
+#include "tests/support/element_fixture.h"
 
 using fwtest::Probe;
 using TQUtility::FindById;

@@ -1,13 +1,14 @@
-// Drawing helpers shared by the system controls, the menus, the scroll bar
-// and the message box: 3-D edges in the system colours, captions with an
-// underlined access key, and a default GUI font.
+// Drawing helpers of the window frame (the menus, the scroll bar) that the
+// system controls and the message box use too: 3-D edges in the system
+// colours, captions with an underlined access key, and a default GUI font.
 #pragma once
 
 #include <string>
 
+#include "platform/core/rect.h"
 #include "platform/winapi.h"
 
-namespace platform::controls {
+namespace platform::wm {
 
 // Fills `r` with a system colour.
 void FillSys(HDC dc, const RECT& r, int sysColor);
@@ -28,14 +29,4 @@ SIZE MeasureAccessText(HDC dc, const std::u16string& caption);
 // The font a control uses until WM_SETFONT gives it another.
 HFONT DefaultGuiFont();
 
-// The window text through WM_GETTEXT.
-std::u16string WindowText(HWND hwnd);
-
-// Sends WM_COMMAND with a notification code from a child control to its parent.
-void NotifyParent(HWND control, WORD code);
-
-inline bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-}  // namespace platform::controls
+}  // namespace platform::wm

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/registry/notice.h"
+#include "platform/core/notice.h"
 #include "platform/registry/store.h"
 #include "platform/winapi.h"
 
