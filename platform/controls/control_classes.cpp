@@ -1,6 +1,6 @@
-// Registers the system window classes ("Button", "static", "edit") and the
-// message box's private class; what every
-// control does with its text and its parent.
+// The controls' window classes ("Button", "static", "edit" and the message
+// box's private class), and what every control does with its text and its
+// parent. platform/system registers them before the first window is made.
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_internal.h"
 #include "platform/wm/wm.h"
