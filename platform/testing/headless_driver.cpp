@@ -98,8 +98,11 @@ void Driver::QueuePress(int x, int y, int button) {
     int lx = 0, ly = 0;
     host::WindowId id = WindowAt(x, y, &lx, &ly);
     if (!id) return;
-    if (host_.FocusedWindow() != id) {
-        // A click on another window: the desktop hands it the focus.
+    const HostWindow* clicked = host_.Window(id);
+    const bool popup = clicked && clicked->spec.hints.type == host::WindowType::Popup;
+    if (host_.FocusedWindow() != id && !popup) {
+        // A click on another window: the desktop hands it the focus (a
+        // pop-up, such as a menu's drop-down, never takes it).
         if (host::WindowId old = host_.FocusedWindow()) {
             host::Event lost;
             lost.type = host::Event::Type::FocusLost;

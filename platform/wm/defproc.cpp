@@ -45,6 +45,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
+        case WM_CANCELMODE:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);

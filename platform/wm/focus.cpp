@@ -24,6 +24,10 @@ void Activate(HWND top, WORD how, bool fromHost) {
         if (!fromHost) host::CurrentHost().Raise(Peek(top)->hostId);
     }
     if (Peek(old)) {
+        // A window that loses the activation gives up what it tracks with the
+        // mouse held (a menu, a scroll-bar arrow). Posted, so that a modal
+        // loop waiting for input wakes up to it.
+        if (s.capture && IsDescendant(old, s.capture)) PostMessageW(s.capture, WM_CANCELMODE, 0, 0);
         if (s.focus && IsDescendant(old, s.focus)) {
             HWND f = s.focus;
             s.focus = nullptr;

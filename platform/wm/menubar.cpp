@@ -170,8 +170,8 @@ void OpenPopup(Tracking& t, int index, bool selectFirst) {
             }
         }
     }
-    t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, nullptr, WS_POPUP, x, top, width,
-                             height, nullptr, nullptr, nullptr, nullptr);
+    t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, nullptr,
+                             WS_POPUP, x, top, width, height, nullptr, nullptr, nullptr, nullptr);
     if (t.popup) ShowWindow(t.popup, SW_SHOWNOACTIVATE);
 }
 
@@ -392,6 +392,9 @@ void RunLoop(Tracking& t) {
                     // Letters and digits were taken from the key presses already.
                     if (!KeyCharacter(static_cast<int>(std::towupper(static_cast<wint_t>(msg.wParam)))))
                         AccessKey(t, static_cast<WCHAR>(msg.wParam));
+                    return ModalStep::Handled;
+                case WM_CANCELMODE:  // the window lost the activation
+                    t.done = true;
                     return ModalStep::Handled;
                 case WM_KEYUP:
                 case WM_SYSKEYUP:

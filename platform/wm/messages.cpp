@@ -173,7 +173,8 @@ void MouseEvent(const host::Event& ev) {
         SetHostCursorFor(target);
         if (!Peek(target)) return;
     }
-    if (down && troot && WmState().active != troot->self) Activate(troot->self, WA_CLICKACTIVE, false);
+    if (down && troot && !(troot->exStyle & WS_EX_NOACTIVATE) && WmState().active != troot->self)
+        Activate(troot->self, WA_CLICKACTIVE, false);
     if (!Peek(target)) return;
     if (!down && !up) {
         s.mouseWindow = target;

@@ -329,6 +329,17 @@ TEST_F(Input, MenuKeySequences) {
          {focusLeaves, focusComesWithAlt, up(VK_MENU), altAlone},
          selected(0),
          {}},
+        // A window that loses the activation closes its menu, however the
+        // desktop orders the keys and the focus change.
+        {"Alt+F, the focus leaves and comes back",
+         {key('F', Driver::Alt), focusLeaves, focusComes},
+         closed,
+         {}},
+        {"Alt alone, the focus leaves and comes back", {altAlone, focusLeaves, focusComes}, closed, {}},
+        {"a click on File, the focus leaves and comes back",
+         {clickFile, focusLeaves, focusComes},
+         closed,
+         {}},
         // The mouse and the keyboard in one visit.
         {"a click on File", {clickFile}, dropped(0, -1), {}},
         {"a click on File, Down, Enter", {clickFile, key(VK_DOWN), key(VK_RETURN)}, closed, {kNuovo}},
