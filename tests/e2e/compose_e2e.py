@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvo_e2e import (Display, Kelvo, answer_question, caption_box, center, clean_up, fail, run,  # noqa: E402
+from kelvo_e2e import (Display, Kelvo, caption_box, center, clean_up, confirmed_exit, fail, run,  # noqa: E402
                        stored_texts)
 
 NOBODY = 65534
@@ -30,15 +30,7 @@ def type_and_exit(exe, env, config, box, keys, want):
     k = Kelvo(exe, env)
     k.click(*center(caption_box(box)))
     run("xdotool", "key", "--delay", "50", *keys)
-    run("xdotool", "windowfocus", k.wid, check=False)
-    run("xdotool", "key", "alt+F4")
-    answer_question("Return")
-    rc = k.ended(5)
-    if rc is None:
-        k.proc.kill()
-        fail("the program did not end after the exit question was answered Yes")
-    if rc != 0:
-        fail(f"exit code {rc} after a confirmed exit")
+    confirmed_exit(k)
     texts = stored_texts(config)
     if not any(want in t for t in texts):
         fail(f"keys {' '.join(keys)} in caption box {box} did not store {want!r}: {texts}")

@@ -182,6 +182,23 @@ def answer_question(key):
         fail(f"the exit question did not close after '{key}'")
 
 
+def confirmed_exit(k, seconds=5, when=""):
+    """Alt+F4 answered Yes (Enter: the first button): the program ends with
+    exit code 0 within `seconds`. Returns the seconds from the answer to the
+    end; `when` says in a failure under which conditions."""
+    run("xdotool", "windowfocus", k.wid, check=False)
+    run("xdotool", "key", "alt+F4")
+    answer_question("Return")
+    start = time.monotonic()
+    rc = k.ended(seconds)
+    if rc is None:
+        k.proc.kill()
+        fail(f"{when}the program did not end within {seconds} s of a confirmed exit")
+    if rc != 0:
+        fail(f"{when}exit code {rc} after a confirmed exit")
+    return time.monotonic() - start
+
+
 def stored_texts(config):
     """Every text held anywhere in the settings files below `config`, decoded
     both as UTF-16 and as UTF-8, so the check does not depend on the layout
@@ -577,15 +594,7 @@ def main():
             fail("the program ended although the exit question after Alt+F, E was answered No")
 
         # Alt+F4, answered Yes (Enter: the first button): exit code 0.
-        run("xdotool", "windowfocus", k.wid, check=False)
-        run("xdotool", "key", "alt+F4")
-        answer_question("Return")
-        rc = k.ended(5)
-        if rc is None:
-            k.proc.kill()
-            fail("the program did not end after the exit question was answered Yes")
-        if rc != 0:
-            fail(f"exit code {rc} after a confirmed exit")
+        confirmed_exit(k)
         if not any(CAPTION in t for t in stored_texts(config)):
             fail(f"caption {CAPTION!r} not found in the settings store under {config}")
 
@@ -661,18 +670,9 @@ def main():
             started = starts[name] = time.monotonic() - start
             if k.grab(*caption_box(0)) != before["box0"]:
                 fail(f"caption box 0 is not empty at a start with {name}")
-            run("xdotool", "windowfocus", k.wid, check=False)
-            run("xdotool", "key", "alt+F4")
-            answer_question("Return")
-            start = time.monotonic()
-            rc = k.ended(10)
-            if rc is None:
-                k.proc.kill()
-                fail(f"with {name}, the program did not end within 10 s of a confirmed exit")
-            if rc != 0:
-                fail(f"exit code {rc} with {name}")
+            ended = confirmed_exit(k, 10, f"with {name}, ")
             print(f"with {name}: started in {started:.1f} s, exit code 0, "
-                  f"{time.monotonic() - start:.1f} s from the answer to the end")
+                  f"{ended:.1f} s from the answer to the end")
         lock.rollback()
         lock.close()
         # The lock costs one wait of the 3 s busy timeout and a short one per
